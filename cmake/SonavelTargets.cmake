@@ -1,0 +1,32 @@
+# sonavel_library(NAME DIR [DEPS ...])
+# A static library of every .cpp in DIR; with no sources yet, an empty interface target,
+# so that dependants can already name it.
+function(sonavel_library name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARGN})
+  endif()
+endfunction()
+
+# sonavel_tests(NAME DIR [DEPS ...])
+# One GoogleTest executable of every .cpp in DIR, registered with CTest; nothing when DIR
+# has no sources yet. Tests run under Qt's offscreen platform, in a scratch directory.
+function(sonavel_tests name dir)
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
+  file(MAKE_DIRECTORY ${work})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${work}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300
+               ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SONAVEL_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};SONAVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,43 @@
+# Shared by scripts/play and scripts/test: install what a fresh Debian 12 machine lacks,
+# then configure and build incrementally.
+#   SONAVEL_BUILD_DIR  build tree (default: build)
+#   SONAVEL_SANITIZE   1 builds with AddressSanitizer and UndefinedBehaviorSanitizer
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir=${SONAVEL_BUILD_DIR:-$root/build}
+case "$build_dir" in /*) ;; *) build_dir=$root/$build_dir ;; esac
+
+packages=(
+  build-essential cmake pkg-config
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+  libcdio-dev libcdio-paranoia-dev libasound2-dev
+  libsqlite3-dev
+  xvfb xauth
+)
+
+install_missing() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "Missing packages. Run as root:"
+    echo "  apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+}
+
+configure_and_build() {
+  local sanitize=OFF
+  [ "${SONAVEL_SANITIZE:-0}" = 1 ] && sanitize=ON
+  cmake -S "$root" -B "$build_dir" -DSONAVEL_SANITIZE=$sanitize >/dev/null
+  cmake --build "$build_dir" -j "$(nproc)"
+}
