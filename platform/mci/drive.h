@@ -1,0 +1,161 @@
+// A CD drive as the CD audio driver sees it. Every drive (the virtual drive, real drives
+// and disc images) implements this interface; the driver turns command strings into
+// these calls and their results into text answers.
+//
+// Positions and lengths are milliseconds on the disc timeline: 0 is the beginning of
+// the disc, so a normal disc's first track starts at about 2000 ms (the two-second
+// lead-in before the first track).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// What a drive operation reports.
+enum class DriveStatus {
+    ok,
+    notReady,     // no disc, the door is open, or the disc cannot be read
+    notAudio,     // play asked for a data track
+    outOfRange,   // a position outside the disc
+    deviceError,  // the device or image failed; the drive's diagnostics say why
+    unsupported,  // the drive cannot do this (e.g. close the door of a slot-in drive)
+};
+
+struct DriveTrack {
+    std::int32_t startMs = 0;   // on the disc timeline
+    std::int32_t lengthMs = 0;
+    bool audio = true;
+};
+
+// The table of contents: track n (1 … 99) at tracks[n - 1].
+struct DriveToc {
+    std::vector<DriveTrack> tracks;
+    std::int32_t endMs = 0;  // end of the last track (start of the lead-out)
+
+    // The first track's start; endMs when the disc has no track.
+    std::int32_t firstStartMs() const { return tracks.empty() ? endMs : tracks.front().startMs; }
+    // The playing time of the disc: from the first track's start to the end.
+    std::int32_t lengthMs() const { return endMs - firstStartMs(); }
+};
+
+enum class TransportState { stopped, playing, paused };
+
+class Drive {
+public:
+    virtual ~Drive() = default;
+
+    // One line naming the drive for logs: "virtual, tray /data/cdtray", "cdio /dev/sr0".
+    virtual std::string name() const = 0;
+
+    // Catches up with the world outside the program: a disc loaded, removed or changed,
+    // a door opened by hand, playing time passed. The driver calls it before every status
+    // query (so about once a second while the player runs).
+    virtual void refresh() = 0;
+
+    // True when a disc is in, the door is closed and the table of contents is readable.
+    virtual bool ready() = 0;
+    virtual bool doorOpen() = 0;
+    // Ejects: the door opens and the drive stops being ready.
+    virtual DriveStatus openDoor() = 0;
+    // Loads: the door closes; the drive is ready again if a disc is in.
+    virtual DriveStatus closeDoor() = 0;
+
+    // REQUIRES: ready(). Valid until the next refresh() or door operation.
+    virtual const DriveToc& toc() = 0;
+
+    // Plays from fromMs up to toMs, then stops there (the position stays at toMs).
+    // REQUIRES: ready(); toc().firstStartMs() <= fromMs <= toMs <= toc().endMs (the driver
+    // checks this). Returns notAudio when fromMs lies in a data track.
+    virtual DriveStatus play(std::int32_t fromMs, std::int32_t toMs) = 0;
+    // Holds the position; a no-op when nothing plays.
+    virtual DriveStatus pause() = 0;
+    // Goes on from a pause towards the same end; a no-op when not paused.
+    virtual DriveStatus resume() = 0;
+    // Stops and returns to the first track's start.
+    virtual DriveStatus stop() = 0;
+
+    // The present position on the disc timeline; 0 when not ready.
+    virtual std::int32_t positionMs() = 0;
+    virtual TransportState state() = 0;
+
+    // Diagnostic lines gathered since the last call (why a disc was not readable, what
+    // failed in a device), for the driver's log. Thread-safe: a playback worker may add.
+    std::vector<std::string> takeDiagnostics() {
+        std::lock_guard<std::mutex> lock(diagnosticsMutex_);
+        std::vector<std::string> lines;
+        lines.swap(diagnostics_);
+        return lines;
+    }
+
+protected:
+    void addDiagnostic(std::string line) {
+        std::lock_guard<std::mutex> lock(diagnosticsMutex_);
+        if (diagnostics_.size() < 100) diagnostics_.push_back(std::move(line));
+    }
+
+private:
+    std::mutex diagnosticsMutex_;
+    std::vector<std::string> diagnostics_;
+};
+
+// ---- Drive kinds -----------------------------------------------------------------
+//
+// The driver's configuration, cdaudio.ini in the data directory, names the drive:
+//
+//   [drive]
+//   kind=virtual          which registered kind builds the drive
+//   disc=demo.disc        kind-specific keys; every key of [drive] is passed on
+//
+// A kind is a maker registered under its name. "virtual" is built in. The libcdio kinds
+// are registered by a module that provides platform/mci/cdio_kinds.h declaring
+//   void plat::registerCdioDriveKinds();
+// which calls registerDriveKind() for each of its kinds; the factory calls it once
+// before the first drive is made.
+
+struct DriveConfig {
+    std::string kind;                           // value of [drive] kind
+    std::string dataDirectory;                  // ends in "/"
+    std::string iniPath;                        // the configuration file read ("" if none)
+    std::map<std::string, std::string> values;  // every key of [drive], keys in lower case
+
+    // A value of [drive], or `fallback` when the key is missing.
+    std::string value(const std::string& key, const std::string& fallback = "") const {
+        auto it = values.find(key);
+        return it == values.end() ? fallback : it->second;
+    }
+    // A relative path value resolved against the data directory ("" stays "").
+    std::string path(const std::string& key) const {
+        std::string v = value(key);
+        if (v.empty() || v.front() == '/') return v;
+        return dataDirectory + v;
+    }
+};
+
+// Builds a drive, or returns nullptr and sets `error` to a one-line reason.
+using DriveMaker = std::function<std::unique_ptr<Drive>(const DriveConfig& config, std::string& error)>;
+
+// Registers (or replaces) the maker of `kind` (compared case-insensitively).
+void registerDriveKind(const std::string& kind, DriveMaker maker);
+bool driveKindRegistered(const std::string& kind);
+
+// The kind used when the configuration names none: "auto" once a module registered it
+// (a real drive when one is found, else a built-in disc), "virtual" otherwise.
+std::string defaultDriveKind();
+
+// Reads [drive] of the configuration file at `iniPath` (a missing file gives defaults).
+DriveConfig readDriveConfig(const std::string& iniPath, const std::string& dataDirectory);
+
+// The configuration file in the data directory: dataDirectory() + "cdaudio.ini".
+std::string driveConfigPath();
+
+// Builds the drive `config` names; nullptr and `error` when the kind is unknown or its
+// maker fails.
+std::unique_ptr<Drive> makeDrive(const DriveConfig& config, std::string& error);
+
+}  // namespace plat
