@@ -1,0 +1,56 @@
+// Multi-user access to files of the file layer: the header lock that brackets
+// each operation in shared use, ownership for exclusive use, record locks in
+// the header's lock list, and the switch between access modes.
+//
+// Pattern of a file-layer operation in shared mode:
+//     int16_t took = muEntry(d);            // -1: fail with 13
+//     ... work ...
+//     muExit(d, took);   after a change     // writes the header, state 42
+//     muAbort(d, took);  after a read, or on a failure in between
+//
+// Errors are recorded with module "mu" (lioSetMode: "btreev33").
+#pragma once
+
+#include <cstdint>
+
+#include "store/flen3.h"
+
+// Takes the header lock (up to 10 attempts, no wait) and re-reads the header
+// block. Returns 1 when this call took the lock, 0 when nothing was taken
+// (read-only mode: the header is only re-read; or the lock is already held).
+// Fails, with the lock released: 3 the header could not be read, 13 the lock
+// could not be had, 19 another process owns the file, 23 the header block
+// holds impossible values.
+int16_t muEntry(LioFd* desc);
+
+// With took = 1: increases the change counter, writes the header block with
+// state 42, releases the lock. With took = 0 does nothing. Returns 0.
+// Fails: 4 (the lock is still held).
+int16_t muExit(LioFd* desc, int16_t took);
+
+// With took = 1 releases the lock without writing. Returns 0.
+int16_t muAbort(LioFd* desc, int16_t took);
+
+// Shared mode: enters record in the lock list for this process. Returns 0
+// (also when not shared, and when this process already holds it).
+// Fails: 18 the list is full, 15 another process holds the record, 14.
+int16_t lioLock(LioFd* desc, int32_t record);
+
+// Removes this process's lock on record (record 0: all of its locks) from the
+// descriptor's own header. Returns 0 when the lock was this process's or
+// absent, -1 when another process holds it or a step failed.
+int16_t lioUnLock(LioFd* desc, int32_t record);
+
+// Clears the lock list, the owner and the change counter and sets the open
+// count to 1 (works in every mode; refused with 19 when another process owns
+// the file). Returns 0 or -1.
+int16_t muClearLocks(LioFd* desc);
+
+// mode 0: returns the current mode. Otherwise mode = kModeShared or
+// kModeExclusive plus at most one of the 14 low bits; kModeWriteThrough is
+// added. Switching to exclusive takes ownership (returns 0 and leaves the mode
+// when this process owns the file already); switching to shared gives it up.
+// Returns the new mode, 0 (see above), or -1.
+// Fails: 17 invalid descriptor; 20 bad mode bits; 19 another process owns the
+// file; 13.
+int32_t lioSetMode(LioFd* desc, uint16_t mode);
