@@ -27,7 +27,9 @@ using LParam = std::intptr_t;
 using LResult = std::intptr_t;
 
 using WindowProc = LResult (*)(WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam);
-using DialogProc = bool (*)(WindowHandle dialog, std::uint32_t message, WParam wParam, LParam lParam);
+// A dialog procedure returns non-zero when it handled the message; for CtlColor it
+// returns the brush to paint with (0: the default colours).
+using DialogProc = LResult (*)(WindowHandle dialog, std::uint32_t message, WParam wParam, LParam lParam);
 
 struct Point {
     std::int32_t x = 0;
@@ -62,6 +64,15 @@ constexpr Color rgb(int r, int g, int b) {
     return (Color(r & 0xFF) << 16) | (Color(g & 0xFF) << 8) | Color(b & 0xFF);
 }
 
+// KeyDown's lParam: the character the key types (0 for none) in bits 0..20, Shift
+// down in bit 24, Ctrl down in bit 25.
+constexpr LParam keyData(std::uint32_t typed, bool shift, bool ctrl) {
+    return LParam((typed & 0x1FFFFF) | (shift ? 1u << 24 : 0u) | (ctrl ? 1u << 25 : 0u));
+}
+constexpr std::uint32_t keyTyped(LParam lParam) { return std::uint32_t(lParam) & 0x1FFFFF; }
+constexpr bool keyShift(LParam lParam) { return (std::uint32_t(lParam) >> 24) & 1u; }
+constexpr bool keyCtrl(LParam lParam) { return (std::uint32_t(lParam) >> 25) & 1u; }
+
 // Packing helpers for two 16-bit halves in one parameter.
 constexpr std::uint16_t lowWord(std::uintptr_t v) { return std::uint16_t(v & 0xFFFF); }
 constexpr std::uint16_t highWord(std::uintptr_t v) { return std::uint16_t((v >> 16) & 0xFFFF); }
@@ -79,15 +90,15 @@ constexpr std::uint32_t Close = 5;           // the default procedure destroys t
 constexpr std::uint32_t Quit = 6;            // wParam: exit code
 constexpr std::uint32_t Timer = 7;           // wParam: timer id
 constexpr std::uint32_t Command = 8;         // wParam: makeLong(id, notification code); lParam: control handle (0 for menus)
-constexpr std::uint32_t KeyDown = 9;         // wParam: virtual key
-constexpr std::uint32_t KeyUp = 10;          // wParam: virtual key
+constexpr std::uint32_t KeyDown = 9;         // wParam: virtual key; lParam: keyData(typed character, shift, ctrl)
+constexpr std::uint32_t KeyUp = 10;          // as KeyDown
 constexpr std::uint32_t Char = 11;           // wParam: the character
 constexpr std::uint32_t LButtonDown = 12;    // wParam: modifier bits; lParam: makeLong(x, y) in client coordinates
 constexpr std::uint32_t LButtonDblClk = 13;  // as LButtonDown
 constexpr std::uint32_t VScroll = 14;        // wParam: makeLong(scroll code, thumb position); lParam: scroll bar handle (0 when sent by the program)
 constexpr std::uint32_t InitMenu = 15;       // wParam: the menu bar's handle
 constexpr std::uint32_t InitMenuPopup = 16;  // wParam: the popup's handle; lParam: its position in the bar
-constexpr std::uint32_t CtlColor = 17;       // wParam: the control's device context; lParam: control handle; result: brush handle, or 0 for the default colours
+constexpr std::uint32_t CtlColor = 17;       // wParam: the control's device context; lParam: ctlColorParam(control, kind); result: brush handle, or 0 for the default colours
 constexpr std::uint32_t InitDialog = 18;     // wParam: handle of the control that gets the focus
 constexpr std::uint32_t SetFont = 19;        // wParam: font handle
 constexpr std::uint32_t EraseBackground = 20;
@@ -111,6 +122,25 @@ constexpr std::uint16_t listSelChange = 6;
 constexpr std::uint16_t listDblClk = 7;
 constexpr std::uint16_t buttonClicked = 0;
 }  // namespace notify
+
+// The kind of control in a CtlColor message's lParam.
+namespace ctlColor {
+constexpr int msgBox = 0;
+constexpr int edit = 1;
+constexpr int listBox = 2;
+constexpr int button = 3;  // push buttons, radio buttons, check boxes, group boxes
+constexpr int dialog = 4;  // the dialog's own background
+constexpr int scrollBar = 5;
+constexpr int staticText = 6;  // static texts and icons
+}  // namespace ctlColor
+
+static_assert(sizeof(LParam) >= 8, "CtlColor packs a handle and a kind into one parameter");
+// CtlColor's lParam: the control's handle in bits 0..31, its kind in bits 32..39.
+constexpr LParam ctlColorParam(WindowHandle control, int kind) {
+    return LParam((std::uint64_t(std::uint8_t(kind)) << 32) | std::uint64_t(control));
+}
+constexpr WindowHandle ctlColorWindow(LParam lParam) { return WindowHandle(std::uint64_t(lParam) & 0xFFFFFFFFu); }
+constexpr int ctlColorKind(LParam lParam) { return int((std::uint64_t(lParam) >> 32) & 0xFF); }
 
 // Scroll codes in the low word of a VScroll message's wParam.
 namespace scroll {

@@ -1,0 +1,27 @@
+// The program's start: the platform sets itself up (one Qt application for the
+// process) and calls the program's start-up entry.
+#pragma once
+
+#include "platform/types.h"
+
+namespace plat {
+
+enum class ShowMode : std::uint8_t { normal, minimized };
+
+// The program's start-up entry: its instance, the previous instance (always 0: every
+// copy runs on its own), the command line (not used) and the show mode. Returns the
+// exit code.
+using StartupProc = int (*)(InstanceHandle instance, InstanceHandle previous, const char* commandLine, ShowMode show);
+
+// Sets the platform up with the process's arguments and runs `startup`; returns its
+// exit code.
+int runProgram(int argc, char** argv, StartupProc startup);
+
+// Sets the platform up when nothing has yet (tests need not call it: every
+// operation does). Safe to call again.
+void initializePlatform();
+
+// The program's instance handle.
+InstanceHandle programInstance();
+
+}  // namespace plat
