@@ -1,0 +1,90 @@
+// Where digital playback goes: the sound system (ALSA's default PCM, which also reaches
+// PipeWire and PulseAudio), a WAV file that captures what was played, or nowhere.
+// Every sink takes 44100 Hz, 16-bit, stereo sample frames and tells how many of them
+// the listener has heard; the file and silent sinks keep time by plat::currentClock()
+// (or, for tests, run as fast as they are fed).
+//
+// A sink is used by one thread at a time (the playback worker).
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace plat {
+
+// Lets a blocked write or drain give up soon once the playback it served was replaced.
+struct CancelToken {
+    const std::atomic<std::uint64_t>* generation = nullptr;
+    std::uint64_t mine = 0;
+    bool cancelled() const { return generation && generation->load() != mine; }
+};
+
+class AudioSink {
+public:
+    virtual ~AudioSink() = default;
+    virtual const char* name() const = 0;
+    // Prepares the output. Returns true; false with `error` set when it cannot be used.
+    virtual bool open(std::string& error) = 0;
+    // Starts a stretch of playback asked for at clock time `startMs`; none of it played yet.
+    virtual void begin(std::int64_t startMs) = 0;
+    // Queues `frames` stereo frames (2 × frames samples); blocks while the output is full.
+    // Returns true when all were taken; false when cancelled, or on a lasting output error
+    // (then `error` is set).
+    virtual bool write(const std::int16_t* samples, std::size_t frames, const CancelToken& cancel,
+                       std::string& error) = 0;
+    // Frames of the present stretch that have been heard.
+    virtual std::int64_t playedFrames() = 0;
+    // True once every frame written has been heard (starts an output that was waiting
+    // for more frames before it began). Does not block.
+    virtual bool drained() = 0;
+    // Throws away what was written but not heard; the stretch ends at playedFrames().
+    virtual void drop() = 0;
+};
+
+enum class SinkKind { alsa, wav, none };
+// How the WAV and silent sinks keep time: with plat::currentClock(), or as fast as fed.
+enum class SinkPace { clock, fast };
+
+struct SinkConfig {
+    SinkKind kind = SinkKind::alsa;
+    SinkPace pace = SinkPace::clock;
+    std::string wavPath;       // for SinkKind::wav
+    std::string alsaDevice = "default";
+};
+
+std::unique_ptr<AudioSink> makeAlsaSink(const std::string& device);
+std::unique_ptr<AudioSink> makeWavSink(const std::string& path, SinkPace pace);
+std::unique_ptr<AudioSink> makeNoneSink(SinkPace pace);
+std::unique_ptr<AudioSink> makeAudioSink(const SinkConfig& config);
+
+// Sink kind names as a configuration writes them: "alsa", "wav", "none".
+bool parseSinkKind(const std::string& text, SinkKind& kind);
+
+// The timekeeping of the WAV and silent sinks: frames count as heard as the clock passes
+// them; a writer may run a little ahead and then waits.
+class AudioPacer {
+public:
+    explicit AudioPacer(SinkPace pace) : pace_(pace) {}
+    void begin(std::int64_t startMs) {
+        startMs_ = startMs;
+        written_ = 0;
+    }
+    // Frames written so far are counted; blocks while they run too far ahead of the clock.
+    bool wrote(std::size_t frames, const CancelToken& cancel);
+    std::int64_t played() const;
+    bool drained() const { return played() >= written_; }
+    // Forgets frames not yet heard; returns how many remain written (= played).
+    std::int64_t drop();
+
+private:
+    std::int64_t elapsedFrames() const;
+
+    SinkPace pace_;
+    std::int64_t startMs_ = 0;
+    std::int64_t written_ = 0;
+};
+
+}  // namespace plat

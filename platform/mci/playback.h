@@ -1,0 +1,135 @@
+// Digital playback of a disc: a reader thread reads audio sectors ahead into a queue,
+// a player thread feeds them to an audio sink and keeps the position from the frames
+// the sink reports heard.
+//
+// Positions are sample frames on the disc timeline: frame 0 is the beginning of the
+// disc, so sector lsn begins at frame (lsn + 150) × 588.
+//
+// Commands (play, pause, resume, stop) come from one thread at a time and return once
+// the player thread has taken them up (a few milliseconds); the position may be read
+// from any thread.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/mci/audio_sink.h"
+#include "platform/mci/drive.h"
+
+namespace plat {
+
+// Reads raw audio sectors (588 stereo frames each). Used by one thread at a time.
+class SectorReader {
+public:
+    virtual ~SectorReader() = default;
+    // Reads `count` sectors from `lsn` into `out` (count × 1176 samples, host order).
+    // Returns true; false with `error` set when a sector cannot be read.
+    virtual bool read(std::int32_t lsn, std::uint32_t count, std::int16_t* out, std::string& error) = 0;
+};
+
+namespace disc {
+constexpr std::int64_t framesPerSector = 588;
+constexpr std::int64_t leadInSectors = 150;
+constexpr std::int64_t sampleRate = 44100;
+// The frame where sector `lsn` begins.
+constexpr std::int64_t sectorFrame(std::int32_t lsn) { return (std::int64_t(lsn) + leadInSectors) * framesPerSector; }
+// The millisecond of the disc timeline that holds `frame`.
+constexpr std::int32_t frameMs(std::int64_t frame) { return std::int32_t(frame * 1000 / sampleRate); }
+// The first frame whose millisecond is `ms`; a sector that begins within that
+// millisecond is begun at its start.
+std::int64_t msFrame(std::int32_t ms);
+}  // namespace disc
+
+class Playback {
+public:
+    using Diagnostic = std::function<void(std::string)>;
+
+    // `sink` may fail to open: then playback goes on silently, paced by the clock,
+    // and `diagnostic` says why.
+    Playback(std::unique_ptr<AudioSink> sink, Diagnostic diagnostic);
+    ~Playback();
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
+
+    // Stops and replaces the sector source (nullptr: none; play then does nothing).
+    void setReader(std::unique_ptr<SectorReader> reader);
+
+    // Plays frames [fromFrame, toFrame); the position then stays at toFrame.
+    void play(std::int64_t fromFrame, std::int64_t toFrame);
+    // Holds at the frame heard last; a no-op unless playing.
+    void pause();
+    // Goes on from the pause towards the same end; a no-op unless paused.
+    void resume();
+    // Stops; the position becomes `restFrame`.
+    void stop(std::int64_t restFrame);
+
+    std::int64_t positionFrame() const { return position_.load(); }
+    TransportState state() const;
+    const char* sinkName() const { return sinkName_.load(); }
+
+    // For measurements: sample frames handed to the sink, and the steady-clock time in
+    // nanoseconds of the first write after the latest play command (0 before it).
+    std::int64_t framesWritten() const { return framesWritten_.load(); }
+    std::int64_t firstWriteNs() const { return firstWriteNs_.load(); }
+
+private:
+    struct Chunk {
+        std::vector<std::int16_t> samples;  // whole frames
+        std::string error;                  // a read failed after these samples
+    };
+
+    void readerLoop();
+    void playerLoop();
+    // Under the lock: starts a new generation and waits until the player took it up.
+    void command(std::unique_lock<std::mutex>& lock, TransportState mode);
+    bool readerDone() const;
+    void takeCommand(std::unique_lock<std::mutex>& lock);
+    bool writeChunk(const Chunk& chunk, const CancelToken& cancel);
+    void drainStretch(std::unique_lock<std::mutex>& lock);
+    void fallBackToSilence(const std::string& why);
+
+    Diagnostic diagnostic_;
+    std::unique_ptr<AudioSink> sink_;  // used by the player thread only
+    std::atomic<const char*> sinkName_{"none"};
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;   // reader and player wait here for work
+    std::condition_variable taken_;  // commands wait here for the player and reader
+    std::atomic<std::uint64_t> generation_{0};
+    TransportState mode_ = TransportState::stopped;
+    std::int64_t fromFrame_ = 0;
+    std::int64_t toFrame_ = 0;
+    std::int64_t startMs_ = 0;        // clock time of the play command
+    std::unique_ptr<SectorReader> reader_;
+    bool readerBusy_ = false;
+    std::uint64_t readerGeneration_ = 0;
+    std::int64_t readNext_ = 0;
+    std::deque<Chunk> queue_;
+    std::int64_t queuedFrames_ = 0;
+    std::uint64_t playerGeneration_ = 0;
+    bool quit_ = false;
+
+    std::atomic<std::int64_t> position_{0};
+    std::atomic<std::int64_t> framesWritten_{0};
+    std::atomic<std::int64_t> firstWriteNs_{0};
+    std::int64_t restFrame_ = 0;       // the position a stop leaves
+
+    // The player thread's present stretch of output.
+    bool inStretch_ = false;
+    std::int64_t stretchStart_ = 0;    // disc frame of the stretch's first frame
+    std::int64_t stretchWritten_ = 0;  // frames of the stretch handed to the sink
+    bool awaitingFirstWrite_ = false;
+
+    std::thread readerThread_;
+    std::thread playerThread_;
+};
+
+}  // namespace plat
