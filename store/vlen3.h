@@ -1,0 +1,185 @@
+// The variable-length record file: numbered records of varying length kept in
+// a pair of files with one base name, the mapper (base + ".mp": header, heads of
+// the free-space lists, record map) and the store (base + ".st": 6-byte header,
+// stash, record slots). The byte layouts are drawn at the top of vlen3.cpp.
+//
+// Every routine reports a failure through errSet (store/errors.h) with module
+// "vlen3" (or "vlmu" for the multi-user routines of vlmu.h) and its function
+// number, and returns -1 (or null). Bytes read from either file are untrusted:
+// a header, map entry or free list that cannot be right fails with 435
+// "mapper or store corrupt" or 438 "integrity check failed on read".
+//
+// One thread per process; a handle is used by one thread.
+#pragma once
+
+#include <cstdint>
+
+// ---------------------------------------------------------------------------
+// Messages of this file (in errVlTexts after the function names).
+enum : int16_t {
+  kErrVlMapperExists = 431,  // "mapper already exists" (not raised)
+  kErrVlMapperOpen = 432,    // "mapper open failed"
+  kErrVlStoreOpen = 433,     // "store open failed"
+  kErrVlDeleteInit = 434,    // "delete initialization failed"
+  kErrVlCorrupt = 435,       // "mapper or store corrupt"
+  kErrVlOutOfSync = 436,     // "mapper/store out of sync" (not raised)
+  kErrVlTooLong = 437,       // "record length too great"
+  kErrVlIntegrity = 438,     // "integrity check failed on read"
+  kErrVlBadFd = 439,         // "bad fd given (global error)"
+  kErrVlMuExit = 440,        // "multi-user exit failed" (not raised)
+  kErrVlUnbalanced = 441,    // "mapper/store out of balance; ROBUST recovery needed" (not raised)
+};
+
+// ---------------------------------------------------------------------------
+// Mode word bits.
+enum : uint16_t {
+  kVlShared = 0x8000,       // reads and stash access also take the header lock
+  kVlExclusive = 0x4000,    // exclusive use
+  kVlReadWrite = 0x0001,    // plain read and write
+  kVlReadOnly = 0x0002,     // writes, frees, allocations do nothing; header never written
+  kVlPageThrough = 0x0004,  // added with kVlWriteThrough and on a change to exclusive
+  kVlWriteThrough = 0x0008, // header written (state 42) after every change
+  kVlLockOnRead = 0x0010,   // a record read is locked for this process until written
+};
+
+// Values of the state word.
+inline constexpr uint16_t kVlStateClean = 42;     // consistent
+inline constexpr uint16_t kVlStateInUpdate = 38;  // a change is under way
+
+inline constexpr uint16_t kVlVersion = 310;
+inline constexpr int kVlHeaderSize = 234;      // mapper header
+inline constexpr int kVlStoreHeaderSize = 6;   // store header before the stash
+inline constexpr int kVlMapEntrySize = 6;
+inline constexpr int kVlFreeSlotSize = 11;     // stored length, deleted mark, next
+inline constexpr int kVlLockTableSize = 30;
+
+// The decoded mapper header (234 bytes on disk, fields in disk order).
+struct VlHeader {
+  uint16_t version;         // 310
+  uint16_t versionExt;      // 0
+  int32_t mapEntries;       // highest record number handed out
+  int32_t firstFreeEntry;   // first free map entry, 0 when none
+  int32_t freeEntries;      // number of free map entries
+  int32_t storeEnd;         // store offset where the next new slot goes
+  int32_t deleteTotal;      // bytes held in free slots
+  uint16_t state;           // kVlStateClean or kVlStateInUpdate
+  uint16_t minSlot;         // smallest slot size
+  uint16_t maxSlot;         // largest slot size (record bytes + 2)
+  uint16_t granule;         // slot sizes are multiples of this
+  int32_t mapStart;         // mapper offset of map entry 1
+  uint16_t stashLength;     // bytes of application stash in the store
+  int32_t lastSerial;       // last serial number handed out (keyed layer)
+  uint16_t openHandles;     // handles open on the pair, all processes
+  int16_t owner;            // process id of the exclusive owner, 0 when none
+  int16_t lockCount;        // valid entries in locks, 0 .. 30
+  uint8_t locks[kVlLockTableSize * 6];  // {int32 record, int16 pid} x 30 (store/lock.h)
+};
+
+// Handle of an open pair.
+struct VlFd {
+  VlHeader header;       // image of the mapper header
+  const VlFd* self;      // validity mark: points to this handle while open
+  int16_t headerLocked;  // 1 while this handle holds the mapper's header lock
+  int mapFd;             // mapper file descriptor
+  int storeFd;           // store file descriptor
+  uint16_t mode;         // mode word
+};
+
+// Figures of an open pair, as filled by vlStats.
+struct VlStats {
+  uint16_t minSlot, maxSlot, granule;
+  int32_t mapEntries, freeEntries, deleteTotal, storeEnd;
+  uint16_t mode;
+  int16_t lockCount;
+  uint16_t openHandles;
+};
+
+// ---------------------------------------------------------------------------
+// Creates the pair base + ".mp" / base + ".st". minSlot below 11 counts as 11,
+// maxRecord + 2 outside [minSlot, 30000] counts as 10000, a granule outside
+// [1, 1024] counts as 10; minSlot and the maximum are then rounded up to
+// multiples of the granule. The stash (stashLength zero bytes) follows the
+// store's 6-byte header.
+// Returns 0; -1 with 10 when either file exists already, 20 for a stash length
+// outside [0, 65535], 7/8/5/6/434 on file or memory failures (the files this
+// call created are removed again).
+int32_t vlCreat(const char* base, int32_t minSlot, int32_t maxRecord, int32_t granule,
+                int32_t stashLength);
+
+// Opens the pair with the given mode (see vlSetMode; kVlShared is added when
+// neither kVlShared nor kVlExclusive is given). A pair whose state word is not
+// 42 opens read-only with 435 recorded. A wrong version records 22 and the
+// open goes on.
+// Returns the handle; null with 432/433 when a file cannot be opened, 13 when
+// the header lock cannot be taken (19 in the history when another process owns
+// the pair), 435 when the header's geometry cannot be right, 20 for a bad mode.
+VlFd* vlOpen(const char* base, uint16_t mode);
+
+// Gives back the handle's share of the pair and closes both files; the handle
+// is freed in every case. Returns 0; -1 with 439 for a bad handle, 13 when the
+// header lock cannot be taken, 23 when another process owns the pair.
+int32_t vlClose(VlFd* fd);
+
+// Writes the header with state 42 unless the mode is shared or read-only.
+// Returns 0, or -1 (439, 1, 5).
+int32_t vlFlush(VlFd* fd);
+
+// Hands out a record number: the first free map entry, else one past the
+// highest. Returns the number; 0 in read-only mode; -1 (439, 13, 435, ...).
+int32_t vlAvl(VlFd* fd);
+
+// Writes length bytes of buffer as record n (1 <= n <= highest number handed
+// out). An unchanged stored length rewrites in place; otherwise the old slot is
+// freed and one of the new rounded size taken from its free list or the end.
+// Returns length; 0 in read-only mode; -1 with 437 when length + 2 exceeds the
+// maximum slot size, 20 for n out of range, 15 when another process holds n,
+// 438 for a map entry that cannot be right, 435 for a broken free list.
+int32_t vlWrite(VlFd* fd, int32_t n, const void* buffer, int32_t length);
+
+// Reads record n into buffer, at most maxLength bytes when maxLength > 0.
+// REQUIRES: buffer holds maxLength bytes, or (maxLength 0) the maximum slot
+// size - 2 bytes; no more is ever written.
+// Returns the bytes read; with a null buffer the stored length (record + 2);
+// 0 for n out of range or a number without record; -1 with 438 for a map entry
+// that cannot be right, 2 on a short read, 15 when mode kVlLockOnRead finds the
+// record held by another process.
+int32_t vlRead(VlFd* fd, int32_t n, void* buffer, int32_t maxLength);
+
+// Frees record n: its slot goes onto the free list of its size, its number
+// onto the free map entries. Returns the freed record's length, 0 when n holds
+// no record or is out of range, 0 in read-only mode; -1 (439, 13, 15, 438, ...).
+int32_t vlFree(VlFd* fd, int32_t n);
+
+// Reads or writes the stash (the header's stash length of bytes).
+// REQUIRES: buffer holds capacity bytes; capacity 0 means the caller knows the
+// buffer holds the stash. Returns the stash length; -1 with 20 when capacity
+// is given and smaller than the stash, 1/2/5 on file failures.
+int32_t vlRStash(VlFd* fd, void* buffer, int32_t capacity = 0);
+int32_t vlWStash(VlFd* fd, const void* buffer, int32_t capacity = 0);
+
+// Fills area (allocated with new when null; the caller deletes it) with the
+// pair's figures. Returns area, or null (439, 6).
+VlStats* vlStats(VlFd* fd, VlStats* area);
+
+// Number of records: map entries less free entries, as held in the handle.
+// Returns the count, or -1 (439).
+int32_t vlSize(VlFd* fd);
+
+// ---------------------------------------------------------------------------
+// Used by vlmu.cpp.
+
+// Reads and decodes the mapper header into fd->header.
+// Returns 0; -1 with 3 when it cannot be read, 435 when its fields cannot be
+// right (a lock count above 30, counts out of range, a broken slot geometry).
+int32_t readVlHead(VlFd* fd);
+
+// Encodes fd->header and writes it at mapper offset 0. Returns 0, or -1 (1, 5).
+int32_t writeVlHead(VlFd* fd);
+
+// Rounds a stored length to its slot size: below the minimum it becomes the
+// minimum, otherwise the next multiple of the granule.
+int32_t vlRoundSize(const VlHeader& header, int32_t length);
+
+// True when fd is a live handle; otherwise records 439 with function 0 and,
+// when function is not 0, a second entry with that function number.
+bool vlCheckFd(const VlFd* fd, int16_t function);
