@@ -1,5 +1,6 @@
 #include "platform/mci/clock.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 
@@ -16,11 +17,14 @@ public:
 };
 
 SystemClock systemClock;
-Clock* installed = nullptr;
+std::atomic<Clock*> installed{nullptr};
 
 }  // namespace
 
-Clock& currentClock() { return installed ? *installed : systemClock; }
-void setCurrentClock(Clock* clock) { installed = clock; }
+Clock& currentClock() {
+    Clock* clock = installed.load();
+    return clock ? *clock : systemClock;
+}
+void setCurrentClock(Clock* clock) { installed.store(clock); }
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 // a virtual clock that tests set and advance by hand.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace plat {
@@ -24,14 +25,15 @@ class VirtualClock final : public Clock {
 public:
     explicit VirtualClock(std::int64_t startMs = 0, std::int64_t calendarStart = 1'000'000'000)
         : nowMs_(startMs), calendarStart_(calendarStart), startMs_(startMs) {}
-    std::int64_t nowMs() const override { return nowMs_; }
-    std::int64_t calendarSeconds() const override { return calendarStart_ + (nowMs_ - startMs_) / 1000; }
+    std::int64_t nowMs() const override { return nowMs_.load(); }
+    std::int64_t calendarSeconds() const override { return calendarStart_ + (nowMs_.load() - startMs_) / 1000; }
     // REQUIRES: ms >= 0. Timers due meanwhile are delivered by the platform's own
     // test helper, which advances this clock step by step.
-    void advance(std::int64_t ms) { nowMs_ += ms; }
+    // Safe against readers on other threads (a playback worker keeping time).
+    void advance(std::int64_t ms) { nowMs_.fetch_add(ms); }
 
 private:
-    std::int64_t nowMs_;
+    std::atomic<std::int64_t> nowMs_;
     std::int64_t calendarStart_;
     std::int64_t startMs_;
 };
