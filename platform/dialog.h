@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,11 +45,12 @@ constexpr std::uint32_t tabStop = 1u << 0;
 constexpr std::uint32_t group = 1u << 1;              // starts a group (radio buttons, arrow keys)
 constexpr std::uint32_t border = 1u << 2;             // edit, list box
 constexpr std::uint32_t autoHScroll = 1u << 3;        // edit
-constexpr std::uint32_t multipleSelection = 1u << 4;  // list box: extended (click, shift, ctrl) selection
+constexpr std::uint32_t multipleSelection = 1u << 4;  // list box: a click toggles a line's selection
 constexpr std::uint32_t notify = 1u << 5;             // list box: selection changes and double clicks reach the parent
 constexpr std::uint32_t useTabStops = 1u << 6;        // list box: "\t" in lines aligns to its tab stops
 constexpr std::uint32_t vScroll = 1u << 7;            // list box: vertical scroll bar
 constexpr std::uint32_t sorted = 1u << 8;             // list box keeps its lines sorted
+constexpr std::uint32_t extendedSelection = 1u << 9;  // list box: click, Shift and Ctrl select ranges
 }  // namespace ctlStyle
 
 // Styles of the dialog window itself.

@@ -1,0 +1,312 @@
+#include "platform/dialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QWidget>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <memory>
+
+#include "platform/app.h"
+#include "platform/control.h"
+#include "platform/message.h"
+#include "platform/testscript.h"
+#include "platform/window.h"
+#include "platform/window_internal.h"
+
+namespace plat {
+
+namespace {
+
+std::string foldCase(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::map<std::string, DialogTemplate>& templates() {
+    static std::map<std::string, DialogTemplate> registry;
+    return registry;
+}
+
+QFont dialogFont(const std::string& face, std::int16_t pointSize) {
+    QFont font(QString::fromLatin1(face.c_str()));
+    font.setStyleHint(QFont::SansSerif);
+    int dpi = 96;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) dpi = int(screen->logicalDotsPerInchY() + 0.5);
+    font.setPixelSize(std::max(1, (std::max<int>(pointSize, 1) * dpi + 36) / 72));
+    return font;
+}
+
+DialogBaseUnits baseUnitsOf(const QFont& font) {
+    const QFontMetrics metrics(font);
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    return DialogBaseUnits{(metrics.horizontalAdvance(letters) / 26 + 1) / 2, metrics.height()};
+}
+
+struct CreateAs {
+    const char* className;
+    std::uint32_t style;
+};
+
+CreateAs createAs(const ControlTemplate& c) {
+    std::uint32_t s = 0;
+    if (c.style & ctlStyle::tabStop) s |= style::tabStop;
+    if (c.style & ctlStyle::group) s |= style::group;
+    if (c.style & ctlStyle::border) s |= style::border;
+    switch (c.kind) {
+    case ControlKind::pushButton: return {"button", s | style::pushButton};
+    case ControlKind::defaultPushButton: return {"button", s | style::defPushButton};
+    case ControlKind::autoRadioButton: return {"button", s | style::autoRadioButton};
+    case ControlKind::autoCheckBox: return {"button", s | style::autoCheckBox};
+    case ControlKind::groupBox: return {"button", s | style::groupBox};
+    case ControlKind::leftText: return {"static", s | style::textLeft};
+    case ControlKind::centredText: return {"static", s | style::textCenter};
+    case ControlKind::rightText: return {"static", s | style::textRight};
+    case ControlKind::icon: return {"static", s | style::staticIcon};
+    case ControlKind::edit: return {"edit", s | ((c.style & ctlStyle::autoHScroll) ? style::editAutoHScroll : 0u)};
+    case ControlKind::vScrollBar: return {"scrollbar", s | style::scrollVertical};
+    case ControlKind::listBox:
+        if (c.style & ctlStyle::multipleSelection) s |= style::listMultipleSel;
+        if (c.style & ctlStyle::extendedSelection) s |= style::listExtendedSel;
+        if (c.style & ctlStyle::useTabStops) s |= style::listUseTabStops;
+        if (c.style & ctlStyle::sorted) s |= style::listSorted;
+        if (c.style & ctlStyle::vScroll) s |= style::vScroll;
+        return {"listbox", s};
+    }
+    return {"static", s};
+}
+
+std::uint16_t idOf(const ControlTemplate& c) { return c.id == noControlId ? std::uint16_t(0xFFFF) : std::uint16_t(c.id); }
+
+// An open dialog: its window, procedure and state until endDialog.
+struct OpenDialog {
+    WindowHandle handle = 0;
+    DialogProc proc = nullptr;
+    const DialogTemplate* tmpl = nullptr;
+    DialogBaseUnits base;
+    bool ended = false;
+    LResult result = 0;
+    std::uint16_t defaultId = dialogId::ok;  // the default push button's id
+};
+
+std::map<WindowHandle, OpenDialog*>& openDialogs() {
+    static std::map<WindowHandle, OpenDialog*> open;
+    return open;
+}
+
+void sendCommand(WindowHandle dialog, std::uint16_t id) {
+    const WindowHandle control = dialogItem(dialog, id);
+    sendMessage(dialog, msg::Command, WParam(makeLong(id, notify::buttonClicked)), LParam(control));
+}
+
+// The dialog's window: the close button means command id 2 (with a system menu);
+// Enter presses the focused push button or the default one; Escape is command id 2.
+class DialogFrame final : public QWidget {
+public:
+    explicit DialogFrame(OpenDialog& state, QWidget* ownerWindow)
+        : QWidget(ownerWindow, Qt::Dialog), state_(state) {
+        qApp->installEventFilter(this);
+    }
+    ~DialogFrame() override { qApp->removeEventFilter(this); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        if (!state_.ended && (state_.tmpl->style & dlgStyle::systemMenu)) sendCommand(state_.handle, dialogId::cancel);
+    }
+
+    bool eventFilter(QObject* target, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !target->isWidgetType()) return false;
+        if (static_cast<QWidget*>(target)->window() != this || state_.ended) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            sendCommand(state_.handle, dialogId::cancel);
+            return true;
+        }
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        std::uint16_t id = state_.defaultId;
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus->window() == this && qobject_cast<QPushButton*>(focus)) {
+            if (WindowHandle h = internal::handleOf(focus)) id = controlId(h);
+        }
+        const WindowHandle button = dialogItem(state_.handle, id);
+        if (button && !plat::isEnabled(button)) return true;
+        sendCommand(state_.handle, id);
+        return true;
+    }
+
+private:
+    OpenDialog& state_;
+};
+
+LResult runScripted(OpenDialog& state, testing::Script& script, const testing::ModalRecord& rec,
+                    testing::Script::Answer answer) {
+    for (;;) {
+        testing::DialogDriver driver(state.handle);
+        testing::pumpModal();
+        if (!state.ended && answer.actions) answer.actions(driver);
+        testing::pumpModal();
+        if (state.ended) return state.result;
+        std::optional<testing::Script::Answer> next = script.take(rec, true);
+        if (!next) return -1;
+        answer = std::move(*next);
+    }
+}
+
+}  // namespace
+
+void registerDialogTemplate(const std::string& name, DialogTemplate tmpl) {
+    templates()[foldCase(name)] = std::move(tmpl);
+}
+
+const DialogTemplate* findDialogTemplate(const std::string& name) {
+    auto it = templates().find(foldCase(name));
+    return it == templates().end() ? nullptr : &it->second;
+}
+
+void clearDialogTemplates() { templates().clear(); }
+
+DialogBaseUnits dialogBaseUnits(const std::string& fontFace, std::int16_t pointSize) {
+    internal::ensureApplication();
+    return baseUnitsOf(dialogFont(fontFace, pointSize));
+}
+
+LResult dialogBox(InstanceHandle, const std::string& templateName, WindowHandle owner, DialogProc proc,
+                  LParam initParam) {
+    const DialogTemplate* tmpl = findDialogTemplate(templateName);
+    if (!tmpl) return -1;
+    // A copy: the procedure may register templates while the dialog is open.
+    const DialogTemplate copy = *tmpl;
+    return dialogBoxFromTemplate(copy, templateName, owner, proc, initParam);
+}
+
+LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& name, WindowHandle owner,
+                              DialogProc proc, LParam initParam) {
+    initializePlatform();
+    if (owner && !isWindow(owner)) owner = 0;
+    testing::ModalRecord rec;
+    rec.kind = testing::ModalKind::dialog;
+    rec.owner = owner;
+    rec.name = name;
+    testing::Script* script = testing::Script::active();
+    std::optional<testing::Script::Answer> scripted;
+    if (script) {
+        script->record(rec);
+        scripted = script->take(rec);
+        if (!scripted) return -1;
+    } else {
+        testing::requireUserOrAbort(rec);
+    }
+
+    OpenDialog state;
+    state.proc = proc;
+    state.tmpl = &tmpl;
+    const QFont font = dialogFont(tmpl.fontFace, tmpl.pointSize);
+    state.base = baseUnitsOf(font);
+
+    QWidget* ownerWidget = owner ? internal::widgetOf(owner) : nullptr;
+    auto frame = std::make_unique<DialogFrame>(state, ownerWidget ? ownerWidget->window() : nullptr);
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+    if (tmpl.style & dlgStyle::caption) flags |= Qt::WindowTitleHint;
+    if (tmpl.style & dlgStyle::systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    frame->setWindowFlags(flags);
+    frame->setWindowTitle(QString::fromLatin1(tmpl.caption.c_str()));
+    frame->setFont(font);
+    frame->setWindowModality(Qt::ApplicationModal);
+    const Rect box = dialogUnitsToPixels(Rect{tmpl.x, tmpl.y, tmpl.x + tmpl.cx, tmpl.y + tmpl.cy}, state.base);
+    frame->setFixedSize(box.width(), box.height());
+    const Point origin = owner ? clientToScreen(owner, Point{box.left, box.top}) : Point{box.left, box.top};
+    frame->move(origin.x, origin.y);
+
+    internal::TopLevelOptions options;
+    options.frame = frame.get();
+    options.client = frame.get();
+    options.owner = owner;
+    options.isDialog = true;
+    options.keysToQueue = false;
+    options.baseCharWidth = state.base.charWidth;
+    options.baseCharHeight = state.base.charHeight;
+    options.proc = [&state](WindowHandle window, std::uint32_t message, WParam wParam, LParam lParam) -> LResult {
+        if (message == msg::Close) {
+            if (!state.ended && (state.tmpl->style & dlgStyle::systemMenu)) sendCommand(window, dialogId::cancel);
+            return 0;
+        }
+        return state.proc ? state.proc(window, message, wParam, lParam) : 0;
+    };
+    state.handle = internal::registerTopLevel(options);
+    if (!state.handle) return -1;
+    openDialogs()[state.handle] = &state;
+
+    WindowHandle firstTabStop = 0;
+    for (const ControlTemplate& c : tmpl.controls) {
+        const CreateAs as = createAs(c);
+        const Rect r = dialogUnitsToPixels(Rect{c.x, c.y, c.x + c.cx, c.y + c.cy}, state.base);
+        const WindowHandle control = createWindow(as.className, c.text, as.style | style::child | style::visible,
+                                                  r.left, r.top, r.width(), r.height(), state.handle, idOf(c));
+        if (!control) continue;
+        if (QWidget* w = internal::widgetOf(control)) {
+            w->setFont(font);
+            if (!(c.style & ctlStyle::tabStop) && w->focusPolicy() != Qt::NoFocus) w->setFocusPolicy(Qt::ClickFocus);
+        }
+        if (c.kind == ControlKind::defaultPushButton) state.defaultId = idOf(c);
+        if (!firstTabStop && (c.style & ctlStyle::tabStop) && c.kind != ControlKind::groupBox) firstTabStop = control;
+    }
+
+    const WindowHandle previousFocus = focusWindow();
+    const bool ownerWasDisabled = owner ? !isEnabled(owner) : true;
+    if (owner) enableWindow(owner, false);
+    const LResult init = proc ? proc(state.handle, msg::InitDialog, WParam(firstTabStop), initParam) : 0;
+    if (!state.ended) {
+        frame->show();
+        frame->activateWindow();
+        if (init && firstTabStop) setFocus(firstTabStop);
+    }
+
+    LResult result = -1;
+    if (scripted) {
+        result = runScripted(state, *script, rec, std::move(*scripted));
+    } else if (state.ended || internal::runModalLoop([&state] { return state.ended; })) {
+        result = state.ended ? state.result : -1;
+    }
+    state.ended = true;
+
+    if (owner && !ownerWasDisabled) enableWindow(owner, true);
+    frame->hide();
+    if (proc) proc(state.handle, msg::Destroy, 0, 0);
+    openDialogs().erase(state.handle);
+    internal::unregisterTopLevel(state.handle);
+    frame.reset();
+    if (previousFocus && isWindow(previousFocus)) setFocus(previousFocus);
+    return result;
+}
+
+bool endDialog(WindowHandle dialog, LResult result) {
+    auto it = openDialogs().find(dialog);
+    if (it == openDialogs().end() || it->second->ended) return false;
+    it->second->ended = true;
+    it->second->result = result;
+    return true;
+}
+
+std::optional<Rect> mapDialogRect(WindowHandle dialog, Rect rect) {
+    auto it = openDialogs().find(dialog);
+    if (it == openDialogs().end()) return std::nullopt;
+    return dialogUnitsToPixels(rect, it->second->base);
+}
+
+WindowHandle dialogOf(WindowHandle window) {
+    if (window == 0) return 0;
+    if (openDialogs().count(window)) return window;
+    const WindowHandle top = topLevelOf(window);
+    return openDialogs().count(top) ? top : 0;
+}
+
+}  // namespace plat

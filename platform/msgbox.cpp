@@ -1,0 +1,162 @@
+#include "platform/msgbox.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/app.h"
+#include "platform/dialog.h"
+#include "platform/message.h"
+#include "platform/testscript.h"
+#include "platform/window.h"
+#include "platform/window_internal.h"
+
+namespace plat {
+
+namespace {
+
+using testing::ModalKind;
+using testing::ModalRecord;
+using testing::Script;
+
+struct BoxButton {
+    QMessageBox::StandardButton qt;
+    int answer;
+};
+
+std::vector<BoxButton> buttonsOf(MessageBoxButtons buttons) {
+    switch (buttons) {
+    case MessageBoxButtons::ok: return {{QMessageBox::Ok, answer::ok}};
+    case MessageBoxButtons::yesNo: return {{QMessageBox::Yes, answer::yes}, {QMessageBox::No, answer::no}};
+    case MessageBoxButtons::yesNoCancel:
+        return {{QMessageBox::Yes, answer::yes}, {QMessageBox::No, answer::no}, {QMessageBox::Cancel, answer::cancel}};
+    }
+    return {{QMessageBox::Ok, answer::ok}};
+}
+
+// The answer of a box closed without a choice: cancel, no or ok, the first it has.
+int dismissAnswer(MessageBoxButtons buttons) {
+    switch (buttons) {
+    case MessageBoxButtons::ok: return answer::ok;
+    case MessageBoxButtons::yesNo: return answer::no;
+    case MessageBoxButtons::yesNoCancel: return answer::cancel;
+    }
+    return answer::ok;
+}
+
+QMessageBox::Icon qtIcon(MessageBoxIcon icon) {
+    switch (icon) {
+    case MessageBoxIcon::none: return QMessageBox::NoIcon;
+    case MessageBoxIcon::stop: return QMessageBox::Critical;
+    case MessageBoxIcon::information: return QMessageBox::Information;
+    case MessageBoxIcon::question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// A Yes/No box can only be answered by its buttons: Escape and the close button do
+// nothing there.
+class NoEscape : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
+        return false;
+    }
+};
+
+// The owner's procedure chooses the box's colours: its background (message box),
+// its texts (static text) and its buttons (button).
+void colourBox(QMessageBox& box, WindowHandle owner) {
+    if (owner == 0 || !isWindow(owner)) return;
+    auto ask = [owner](int kind) {
+        return internal::queryColors([owner, kind](DcHandle dc) {
+            return sendMessage(owner, msg::CtlColor, WParam(dc), ctlColorParam(0, kind));
+        });
+    };
+    internal::ChosenColors background = ask(ctlColor::msgBox);
+    background.text.reset();
+    background.background.reset();
+    internal::applyColors(&box, background);
+    const internal::ChosenColors text = ask(ctlColor::staticText);
+    for (QLabel* label : box.findChildren<QLabel*>()) internal::applyColors(label, text);
+    const internal::ChosenColors button = ask(ctlColor::button);
+    for (QAbstractButton* b : box.findChildren<QAbstractButton*>()) internal::applyColors(b, button);
+}
+
+}  // namespace
+
+int messageBox(WindowHandle owner, const std::string& text, const std::string& caption, MessageBoxButtons buttons,
+               MessageBoxIcon icon) {
+    initializePlatform();
+    ModalRecord rec;
+    rec.kind = ModalKind::messageBox;
+    rec.owner = owner;
+    rec.name = caption;
+    rec.text = text;
+    rec.buttons = buttons;
+    rec.icon = icon;
+
+    Script* script = Script::active();
+    std::optional<Script::Answer> scripted;
+    if (script) {
+        script->record(rec);
+        scripted = script->take(rec);
+        if (!scripted) return dismissAnswer(buttons);
+    } else {
+        testing::requireUserOrAbort(rec);
+    }
+
+    QWidget* ownerWidget = owner ? internal::widgetOf(owner) : nullptr;
+    QMessageBox box(qtIcon(icon), QString::fromLatin1(caption.c_str()), QString::fromLatin1(text.c_str()),
+                    QMessageBox::NoButton, ownerWidget ? ownerWidget->window() : nullptr);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setTextFormat(Qt::PlainText);
+    const std::vector<BoxButton> list = buttonsOf(buttons);
+    for (const BoxButton& b : list) box.addButton(b.qt);
+    box.setDefaultButton(list.front().qt);
+    if (buttons == MessageBoxButtons::yesNoCancel) box.setEscapeButton(QMessageBox::Cancel);
+    if (buttons == MessageBoxButtons::ok) box.setEscapeButton(QMessageBox::Ok);
+    NoEscape noEscape;
+    if (buttons == MessageBoxButtons::yesNo) box.installEventFilter(&noEscape);
+    colourBox(box, owner);
+
+    int result = 0;
+    bool finished = false;
+    QObject::connect(&box, &QMessageBox::buttonClicked, &box, [&](QAbstractButton* clicked) {
+        for (const BoxButton& b : list)
+            if (box.button(b.qt) == clicked) result = b.answer;
+        finished = true;
+    });
+    QObject::connect(&box, &QDialog::finished, &box, [&](int) {
+        if (result == 0) result = dismissAnswer(buttons);
+        finished = true;
+    });
+    box.show();
+
+    if (scripted) {
+        testing::pumpModal();
+        int chosen = scripted->boxAnswer ? scripted->boxAnswer(rec) : scripted->button;
+        QAbstractButton* target = nullptr;
+        for (const BoxButton& b : list)
+            if (b.answer == chosen) target = box.button(b.qt);
+        if (!target) {
+            script->fail("message box '" + caption + "' has no button for the answer " + std::to_string(chosen));
+            return dismissAnswer(buttons);
+        }
+        target->click();
+        return result;
+    }
+
+    if (!internal::runModalLoop([&] { return finished; })) return dismissAnswer(buttons);
+    return finished ? result : dismissAnswer(buttons);
+}
+
+}  // namespace plat
