@@ -27,6 +27,20 @@ enum : size_t {
   kOffMapStart = 36, kOffStash = 40, kOffOpen = 48, kOffOwner = 50, kOffLockCount = 52,
 };
 
+// Overwrites bytes of a file in place.
+inline void patch(const std::string& path, off_t offset, const std::vector<uint8_t>& bytes) {
+  const int f = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(f, 0);
+  ASSERT_EQ(pwrite(f, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
+  ::close(f);
+}
+inline std::vector<uint8_t> le16(int32_t v) { return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)}; }
+inline std::vector<uint8_t> le32(int32_t v) {
+  const auto u = static_cast<uint32_t>(v);
+  return {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
+          static_cast<uint8_t>(u >> 24)};
+}
+
 class VlPair : public ::testing::Test {
  protected:
   void SetUp() override { storetest::resetErrors(); }
@@ -76,22 +90,6 @@ class VlPair : public ::testing::Test {
   int32_t entryOffset(int32_t n) const { return mapper32(kMapStart + 6 * (n - 1)); }
   int32_t entryLength(int32_t n) const { return mapper16(kMapStart + 6 * (n - 1) + 4); }
   int32_t head(int32_t slotSize) const { return mapper32(234 + 4 * ((slotSize - 256) / 64)); }
-
-  // Overwrites bytes of a file in place.
-  static void patch(const std::string& path, off_t offset, const std::vector<uint8_t>& bytes) {
-    const int f = ::open(path.c_str(), O_RDWR);
-    ASSERT_GE(f, 0);
-    ASSERT_EQ(pwrite(f, bytes.data(), bytes.size(), offset), static_cast<ssize_t>(bytes.size()));
-    ::close(f);
-  }
-  static std::vector<uint8_t> le16(int32_t v) {
-    return {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-  }
-  static std::vector<uint8_t> le32(int32_t v) {
-    const auto u = static_cast<uint32_t>(v);
-    return {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(u >> 16),
-            static_cast<uint8_t>(u >> 24)};
-  }
 
   storetest::ScratchDir dir_;
   VlFd* fd_ = nullptr;
