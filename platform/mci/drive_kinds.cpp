@@ -32,13 +32,18 @@ std::unique_ptr<Drive> makeVirtualDrive(const DriveConfig& config, std::string& 
         if (!loadDiscDescription(discPath, d, error)) return nullptr;
         disc = d;
     }
-    std::string trayPath = config.value("tray", "cdtray");
-    if (trayPath.empty() || lower(trayPath) == "none")
-        trayPath.clear();
-    else if (trayPath.front() != '/')
-        trayPath = config.dataDirectory + trayPath;
-    return std::make_unique<VirtualDrive>(disc, trayPath);
+    return std::make_unique<VirtualDrive>(disc, virtualTrayPath(config));
 }
+
+}  // namespace
+
+std::string virtualTrayPath(const DriveConfig& config) {
+    const std::string tray = config.value("tray", "cdtray");
+    if (tray.empty() || lower(tray) == "none") return "";
+    return tray.front() == '/' ? tray : config.dataDirectory + tray;
+}
+
+namespace {
 
 struct Registry {
     std::mutex mutex;

@@ -18,6 +18,10 @@
 
 namespace plat {
 
+// The tray file a configuration names: [drive] tray= (default "cdtray" in the data
+// directory; "none" gives "", no tray file).
+std::string virtualTrayPath(const DriveConfig& config);
+
 class VirtualDrive final : public Drive {
 public:
     // `disc`: the disc in the tray at start (nullopt: empty), door closed; a tray file that
