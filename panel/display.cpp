@@ -1,0 +1,326 @@
+#include "panel/display.h"
+
+#include <cstdio>
+#include <string>
+
+#include "panel/main_window.h"
+#include "platform/paint.h"
+#include "platform/resource.h"
+#include "platform/window.h"
+#include "player/app_state.h"
+#include "player/mci_channel.h"
+#include "player/play_order.h"
+#include "player/transport.h"
+
+DisplayState display;
+std::int16_t& currentTrack = display.currentTrack;
+std::int16_t& displayedTrack = display.displayedTrack;
+
+namespace {
+
+// The display's bitmaps, loaded at window creation.
+struct Glyphs {
+    plat::BitmapHandle digit[10] = {};       // ZAHL0 … ZAHL9
+    plat::BitmapHandle smallDigit[10] = {};  // MZAHL0 … MZAHL9
+    plat::BitmapHandle smallBlank = 0, colon = 0, minus = 0, blank = 0;
+    plat::BitmapHandle trackLabel = 0, singleLabel = 0, totalLabel = 0;
+    plat::BitmapHandle lapOn = 0, lapOff = 0, remOn = 0, remOff = 0, shufOn = 0, shufOff = 0;
+    plat::BitmapHandle progOn = 0, progOff = 0, repeOn = 0, repeOff = 0, dash = 0, arrowUnfold = 0, arrowFold = 0;
+};
+Glyphs glyphs;
+
+plat::BitmapHandle load(const char* name) { return plat::loadBitmap(appState.instance, name); }
+
+void DrawBitmap(plat::DcHandle dc, plat::BitmapHandle bitmap, std::int32_t x, std::int32_t y) {
+    if (bitmap != 0) plat::drawBitmap(dc, bitmap, x, y);
+}
+
+void DrawLcdText(plat::DcHandle dc, std::int32_t x, std::int32_t y, const std::string& text) {
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            DrawBitmap(dc, glyphs.digit[c - '0'], x, y);
+            x += 17;
+        } else if (c == ':') {
+            DrawBitmap(dc, glyphs.colon, x, y);
+            x += 8;
+        } else if (c == '-') {
+            DrawBitmap(dc, glyphs.minus, x, y);
+            x += 8;
+        } else if (c == ' ') {
+            DrawBitmap(dc, glyphs.blank, x, y);
+            x += 8;
+        }
+    }
+}
+
+std::int32_t start(int track) { return track >= 0 && track <= maxTracks + 1 ? discToc.trackStart[track] : 0; }
+std::int32_t length(int track) { return track >= 0 && track <= maxTracks + 1 ? discToc.trackLength[track] : 0; }
+
+// The total time: elapsed (LAP while playing) or remaining.
+std::int32_t totalTime(std::int32_t p, std::int32_t e) {
+    std::int32_t total = 0;
+    if (display.lapMode == 1 && player.playing == 1) {
+        if (player.orderedPlay) {
+            for (int i = 0; i < player.orderPos && i < playOrderSize; ++i) total += length(playOrder[i]);
+            total += e;
+        } else {
+            total = p - discToc.trackStart[1];
+        }
+    } else if (player.orderedPlay) {
+        for (int i = player.orderPos; i < playOrderSize && i < discToc.trackCount && playOrder[i] != 0; ++i)
+            total += length(playOrder[i]);
+        if (player.playing == 1) total -= e;
+    } else {
+        total = discToc.trackStart[1] + discToc.discLength - p;
+    }
+    if (total < 0 || !player.discPresent) total = 0;
+    return total;
+}
+
+// The small digits of the next-tracks row.
+int nextTrackAt(int k) {
+    if (player.orderedPlay) {
+        const int index = player.orderPos + player.playing + k;
+        for (int i = 0; i < index; ++i)
+            if (i > playOrderSize || playOrder[i] == 0) return 0;
+        return index <= playOrderSize ? playOrder[index] : 0;
+    }
+    const int i = display.currentTrack + player.playing + k;
+    return player.discPresent && i <= discToc.trackCount ? i : 0;
+}
+
+}  // namespace
+
+std::string formatTime(std::int32_t ms) {
+    if (ms < 0) ms = 0;
+    char text[24];
+    std::snprintf(text, sizeof text, "%02ld:%02ld", long(ms / 60000), long((ms % 60000) / 1000));
+    return text;
+}
+
+void loadDisplayBitmaps() {
+    char name[16];
+    for (int d = 0; d < 10; ++d) {
+        std::snprintf(name, sizeof name, "ZAHL%d", d);
+        glyphs.digit[d] = load(name);
+    }
+    for (int d = 0; d < 10; ++d) {
+        std::snprintf(name, sizeof name, "MZAHL%d", d);
+        glyphs.smallDigit[d] = load(name);
+    }
+    glyphs.smallBlank = load("MLEER");
+    glyphs.colon = load("ZAHLDOPPEL");
+    glyphs.minus = load("ZAHLMINUS");
+    glyphs.blank = load("ZAHLLEER");
+    glyphs.trackLabel = load("TRACK");
+    glyphs.singleLabel = load("SINGLE");
+    glyphs.totalLabel = load("TOTAL");
+    glyphs.lapOn = load("LAP_AN");
+    glyphs.lapOff = load("LAP_AUS");
+    glyphs.remOn = load("REM_AN");
+    glyphs.remOff = load("REM_AUS");
+    glyphs.shufOn = load("SHUF_AN");
+    glyphs.shufOff = load("SHUF_AUS");
+    glyphs.progOn = load("PROG_AN");
+    glyphs.progOff = load("PROG_AUS");
+    glyphs.repeOn = load("REPE_AN");
+    glyphs.repeOff = load("REPE_AUS");
+    glyphs.dash = load("TRENNZEICHEN");
+    glyphs.arrowFold = load("PFEILR");
+    glyphs.arrowUnfold = load("PFEILH");
+}
+
+void freeDisplayBitmaps() {
+    for (plat::BitmapHandle& b : glyphs.digit) plat::deleteObject(b);
+    for (plat::BitmapHandle& b : glyphs.smallDigit) plat::deleteObject(b);
+    for (plat::BitmapHandle b : {glyphs.smallBlank, glyphs.colon, glyphs.minus, glyphs.blank, glyphs.trackLabel,
+                                 glyphs.singleLabel, glyphs.totalLabel, glyphs.lapOn, glyphs.lapOff, glyphs.remOn,
+                                 glyphs.remOff, glyphs.shufOn, glyphs.shufOff, glyphs.progOn, glyphs.progOff,
+                                 glyphs.repeOn, glyphs.repeOff, glyphs.dash, glyphs.arrowFold, glyphs.arrowUnfold})
+        plat::deleteObject(b);
+    glyphs = Glyphs{};
+}
+
+void paintPanel(plat::WindowHandle window) {
+    plat::PaintInfo info;
+    const plat::DcHandle dc = plat::beginPaint(window, &info);
+    DrawBitmap(dc, mainWindow.panelBitmap, 0, 0);
+    DrawBitmap(dc, glyphs.trackLabel, 95, 20);
+    DrawBitmap(dc, glyphs.singleLabel, 185, 20);
+    DrawBitmap(dc, glyphs.totalLabel, 305, 20);
+    DrawBitmap(dc, glyphs.lapOn, 185, 31);
+    DrawBitmap(dc, glyphs.lapOn, 305, 31);
+    DrawBitmap(dc, glyphs.remOff, 185, 39);
+    DrawBitmap(dc, glyphs.remOff, 305, 39);
+    const plat::Handle oldPen = plat::selectObject(dc, plat::stockObject(plat::Stock::blackPen));
+    plat::moveTo(dc, 0, 199);
+    plat::lineTo(dc, 600, 199);
+    plat::selectObject(dc, plat::stockObject(plat::Stock::whitePen));
+    plat::moveTo(dc, 0, 200);
+    plat::lineTo(dc, 600, 200);
+    plat::selectObject(dc, oldPen);
+    for (int j = 0; j <= 16; ++j) {
+        DrawBitmap(dc, glyphs.dash, 95 + 19 * j, 50);
+        DrawBitmap(dc, glyphs.dash, 95 + 19 * j, 64);
+    }
+    plat::endPaint(window, &info);
+}
+
+void RefreshDisplay() {
+    const plat::WindowHandle window = appState.mainWindow;
+    if (!plat::isVisible(window)) return;
+    const std::int32_t p = QueryPosition();
+    if (player.orderedPlay) {
+        display.currentTrack = player.orderPos >= 0 && player.orderPos <= playOrderSize ? playOrder[player.orderPos] : 0;
+    } else {
+        int t = 0;
+        while (t + 1 <= discToc.trackCount && discToc.trackStart[t + 1] <= p) ++t;
+        display.currentTrack = std::int16_t(t);
+    }
+    const std::int32_t e = p - start(display.currentTrack);
+    display.singleTime = display.lapMode == 1 ? e : length(display.currentTrack) - e;
+    if (display.singleTime < 0 || player.playing == 0) display.singleTime = 0;
+    if (plat::isMinimized(window)) {
+        UpdateIconCaption();
+        return;
+    }
+
+    const plat::DcHandle dc = plat::getDc(window);
+    DrawLcdText(dc, 340, 20, formatTime(totalTime(p, e)));
+    DrawLcdText(dc, 220, 20, formatTime(display.singleTime));
+
+    char number[16];
+    if (display.tensPrefix != 0)
+        std::snprintf(number, sizeof number, "%d%c", display.tensPrefix, display.blink == 1 ? '-' : ' ');
+    else
+        std::snprintf(number, sizeof number, "%02d",
+                      player.playing == 1 ? display.currentTrack : player.programActive == 1 ? 0 : discToc.trackCount);
+    display.displayedTrack = parseInt16(number);
+    DrawLcdText(dc, 130, 20, number);
+    display.blink = display.blink ? 0 : 1;
+
+    const bool lap = display.lapMode == 1;
+    for (int x : {185, 305}) {
+        DrawBitmap(dc, lap ? glyphs.lapOn : glyphs.lapOff, x, 31);
+        DrawBitmap(dc, lap ? glyphs.remOff : glyphs.remOn, x, 39);
+    }
+    DrawBitmap(dc, player.orderedPlay == 1 && player.programActive == 0 ? glyphs.shufOn : glyphs.shufOff, 375, 54);
+    DrawBitmap(dc, player.programActive == 1 ? glyphs.progOn : glyphs.progOff, 325, 54);
+    DrawBitmap(dc, player.repeatOn == 1 ? glyphs.repeOn : glyphs.repeOff, 282, 54);
+
+    for (int k = 0; k < 10; ++k) {
+        const int n = nextTrackAt(k);
+        const int x = 92 + 33 * k;
+        DrawBitmap(dc, n >= 10 ? glyphs.smallDigit[(n / 10) % 10] : glyphs.smallBlank, x, 70);
+        DrawBitmap(dc, n != 0 ? glyphs.smallDigit[n % 10] : glyphs.smallBlank, x + 11, 70);
+    }
+    DrawBitmap(dc, mainWindow.fullSize == 1 ? glyphs.arrowUnfold : glyphs.arrowFold, 570, 175);
+    plat::releaseDc(window, dc);
+}
+
+namespace {
+
+struct ClickArea {
+    std::int32_t left, right, top, bottom;
+    int command;
+};
+
+enum ClickCommand { rewindCmd, ffCmd, prevCmd, nextCmd, playCmd, pauseCmd, stopCmd, ejectCmd, gridCmd, lapRemCmd,
+                    shuffleCmd, programCmd, repeatCmd };
+
+constexpr ClickArea clickTable[] = {
+    {150, 194, 96, 122, rewindCmd},  {204, 248, 96, 122, ffCmd},      {261, 305, 96, 122, prevCmd},
+    {314, 358, 96, 122, nextCmd},    {150, 248, 133, 159, playCmd},   {261, 305, 133, 159, pauseCmd},
+    {314, 358, 133, 159, stopCmd},   {374, 418, 133, 159, ejectCmd},  {431, 568, 23, 110, gridCmd},
+    {83, 135, 97, 109, lapRemCmd},   {83, 135, 117, 129, shuffleCmd}, {83, 135, 135, 149, programCmd},
+    {432, 484, 127, 139, repeatCmd},
+};
+
+constexpr std::int32_t cellColumns[5][2] = {{431, 452}, {460, 481}, {489, 510}, {518, 539}, {547, 568}};
+constexpr std::int32_t cellRows[4][2] = {{23, 32}, {49, 58}, {75, 84}, {101, 110}};
+
+void runClick(int command, std::int32_t x, std::int32_t y) {
+    switch (command) {
+    case rewindCmd: Rewind(); break;
+    case ffCmd: FastForward(); break;
+    case prevCmd: PreviousTrack(); break;
+    case nextCmd: NextTrack(); break;
+    case playCmd: Play(); break;
+    case pauseCmd: Pause(); break;
+    case stopCmd: Stop(true); break;
+    case ejectCmd: Eject(); break;
+    case gridCmd: OnTrackCell(x, y); break;
+    case lapRemCmd:
+        display.lapMode = display.lapMode ? 0 : 1;
+        RefreshDisplay();
+        break;
+    case shuffleCmd: Shuffle(); break;
+    case programCmd: ProgramDialog(); break;
+    case repeatCmd: ToggleRepeat(); break;
+    default: break;
+    }
+}
+
+bool within(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; }
+
+}  // namespace
+
+void OnPanelClick(std::int32_t x, std::int32_t y) {
+    display.clickedTrack = -1;
+    bool handled = false;
+    for (const ClickArea& area : clickTable) {
+        if (within(x, area.left, area.right) && within(y, area.top, area.bottom)) {
+            runClick(area.command, x, y);
+            handled = true;
+            break;
+        }
+    }
+    if (within(x, 547, 568) && within(y, 101, 110) && display.tensPrefix != 0) {
+        const int first = 10 * display.tensPrefix;
+        int i = 0;
+        for (int t = first; t <= discToc.trackCount - 1 && i < playOrderSize; ++t) playOrder[i++] = std::int16_t(t);
+        playOrder[i] = 0;
+        display.clickedTrack = std::int16_t(first);
+        display.tensPrefix = 0;
+        RefreshDisplay();
+        handled = true;
+    }
+    if (within(x, 570, 589) && within(y, 175, 191)) ToggleSmallWindow();
+    if (within(x, 547, 568) && within(y, 127, 136) && display.tensPrefix < discToc.trackCount / 10) {
+        ++display.tensPrefix;
+        RefreshDisplay();
+    }
+    if (display.clickedTrack != -1 && handled) PlayTrack(display.clickedTrack);
+}
+
+void OnTrackCell(std::int32_t x, std::int32_t y) {
+    if (!player.discPresent) return;
+    int cell = -1;
+    for (int row = 0; row < 4 && cell < 0; ++row)
+        for (int column = 0; column < 5; ++column) {
+            if (row == 3 && column == 4) break;  // the tens cell
+            if (within(x, cellColumns[column][0], cellColumns[column][1]) && within(y, cellRows[row][0], cellRows[row][1])) {
+                cell = row * 5 + column;
+                break;
+            }
+        }
+    if (cell < 0) {
+        display.clickedTrack = -1;
+        return;
+    }
+    const int track = 10 * display.tensPrefix + cell + 1;
+    // A track the disc does not have is ignored, and the order stays as it was.
+    if (track > discToc.trackCount) {
+        display.clickedTrack = -1;
+        display.tensPrefix = 0;
+        return;
+    }
+    player.orderedPlay = 0;
+    player.programActive = 0;
+    player.orderPos = 0;
+    RefreshDisplay();
+    display.clickedTrack = std::int16_t(track);
+    display.tensPrefix = 0;
+    for (int i = 1; i <= discToc.trackCount && i - 1 < playOrderSize; ++i)
+        playOrder[i - 1] = std::int16_t(display.clickedTrack + i - 1);
+}

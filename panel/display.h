@@ -1,0 +1,41 @@
+// The LCD display of the front panel: painting, the refresh every state change
+// calls, and the clicks on the panel.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+
+struct DisplayState {
+    std::int16_t lapMode = 1;     // 1: elapsed times (LAP lit); 0: remaining (REM lit)
+    std::int16_t blink = 0;       // flips at every refresh
+    std::int16_t tensPrefix = 0;  // tens digit chosen with the plus-ten area
+    std::int16_t currentTrack = 0;
+    std::int16_t displayedTrack = 0;
+    std::int32_t singleTime = 0;
+    std::int16_t clickedTrack = -1;
+};
+
+extern DisplayState display;
+
+// The two track numbers the refresh computes, read by the transport and the panel.
+extern std::int16_t& currentTrack;
+extern std::int16_t& displayedTrack;
+
+// Recomputes and redraws every changing element of the display.
+void RefreshDisplay();
+
+// "%02ld:%02ld" of minutes and seconds; a negative time shows 00:00.
+std::string formatTime(std::int32_t ms);
+
+// The paint message of the main window: the static panel.
+void paintPanel(plat::WindowHandle window);
+
+// A left-button press on the panel at (x, y) in client coordinates.
+void OnPanelClick(std::int32_t x, std::int32_t y);
+void OnTrackCell(std::int32_t x, std::int32_t y);
+
+// Loads the display's bitmaps (window creation) and deletes them (destruction).
+void loadDisplayBitmaps();
+void freeDisplayBitmaps();

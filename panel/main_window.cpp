@@ -1,0 +1,363 @@
+#include "panel/main_window.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "catalog/disc_lookup.h"
+#include "catalog/title_fields.h"
+#include "catalog/working_copy.h"
+#include "panel/dialogs.h"
+#include "panel/display.h"
+#include "panel/resources/strings.h"
+#include "platform/control.h"
+#include "platform/menu.h"
+#include "platform/message.h"
+#include "platform/paint.h"
+#include "platform/resource.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+#include "player/app_state.h"
+#include "player/lifecycle.h"
+#include "player/settings.h"
+#include "player/mci_channel.h"
+#include "player/play_order.h"
+#include "player/timer_tick.h"
+#include "player/transport.h"
+
+MainWindowState mainWindow;
+
+namespace {
+
+constexpr int titleLimit = 50;
+constexpr int rows = 5;
+
+plat::HookHandle editHook = 0;
+
+std::string loadText(std::uint32_t number) { return plat::loadString(appState.instance, number); }
+
+// The last page of the track titles: (trackCount - 9) / 2, rounding toward zero.
+int lastPage() { return (discToc.trackCount - 9) / 2; }
+
+plat::WindowHandle makeChild(const char* cls, const std::string& text, std::uint32_t style, int x, int y, int w, int h,
+                             std::uint16_t id, plat::FontHandle font) {
+    const plat::WindowHandle child =
+        plat::createWindow(cls, text, plat::style::child | plat::style::visible | style, x, y, w, h,
+                           appState.mainWindow, id);
+    if (font != 0) plat::setControlFont(child, font, false);
+    return child;
+}
+
+plat::WindowHandle makeField(int x, int y, std::uint16_t id, plat::FontHandle font) {
+    const plat::WindowHandle field = makeChild("edit", "", plat::style::border | plat::style::editAutoHScroll, x, y,
+                                               240, 24, id, font);
+    plat::editSetLimit(field, titleLimit);
+    return field;
+}
+
+void setRowLabel(std::uint16_t id, int number) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.", number);
+    plat::setDialogItemText(appState.mainWindow, id, text);
+}
+
+void createTitleArea() {
+    mainWindow.normalFont = plat::createFont(18, 0, "ms sans serif");
+    mainWindow.boldFont = plat::createFont(18, 700, "ms sans serif");
+    makeChild("static", loadText(str::artist) + ":", plat::style::textRight, 2, 211, 43, 20, 0, mainWindow.boldFont);
+    makeChild("static", loadText(str::title) + ":", plat::style::textRight, 292, 211, 38, 20, 0, mainWindow.boldFont);
+    makeField(50, 207, ctl::artist, mainWindow.boldFont);
+    makeField(335, 207, ctl::title, mainWindow.boldFont);
+    for (int j = 0; j < rows; ++j) {
+        const std::uint16_t left = std::uint16_t(ctl::firstRowLabel + 2 * j);
+        makeChild("static", "", plat::style::textRight, 2, 241 + 28 * j, 42, 23, left, mainWindow.normalFont);
+        setRowLabel(left, 2 * j + 1);
+        makeChild("static", "", plat::style::textRight, 292, 241 + 28 * j, 38, 23, std::uint16_t(left + 1),
+                  mainWindow.normalFont);
+        setRowLabel(std::uint16_t(left + 1), 2 * j + 2);
+        makeField(50, 237 + 28 * j, std::uint16_t(ctl::firstTrackField + 2 * j), mainWindow.normalFont);
+        makeField(335, 237 + 28 * j, std::uint16_t(ctl::firstTrackField + 2 * j + 1), mainWindow.normalFont);
+    }
+    makeChild("scrollbar", "", plat::style::disabled, 579, 236, 18, 137, ctl::pageScrollBar, 0);
+}
+
+plat::LResult onCreate(plat::WindowHandle window) {
+    appState.mainWindow = window;
+    mainWindow.panelBitmap = plat::loadBitmap(appState.instance, "CD_PLAYER");
+    const std::uint32_t deviceError = OpenCdDevice();
+    loadDisplayBitmaps();
+    mainWindow.redBrush = plat::createSolidBrush(plat::rgb(255, 0, 0));
+    if (deviceError != 0) reportCdDeviceFailure();
+    createTitleArea();
+    obtainDiscRecord();
+    plat::setTimer(window, pollTimerId, pollPeriodMs);
+    editHook = plat::setMessageHook(EDITHOOK);
+    plat::enableMenuItem(plat::windowMenu(window), 1, plat::By::position, plat::mf::grayed);
+    plat::drawMenuBar(window);
+    appState.startActionPending = settings.onstart;
+    showDisc();
+    return 0;
+}
+
+void onDestroy(plat::WindowHandle window) {
+    plat::removeMessageHook(editHook);
+    editHook = 0;
+    plat::killTimer(window, pollTimerId);
+    MciSend("close cdrom", nullptr, 0);
+    SaveSettings();
+    plat::deleteObject(mainWindow.redBrush);
+    plat::deleteObject(mainWindow.panelBitmap);
+    freeDisplayBitmaps();
+    plat::deleteObject(mainWindow.normalFont);
+    plat::deleteObject(mainWindow.boldFont);
+    mainWindow.redBrush = mainWindow.panelBitmap = mainWindow.normalFont = mainWindow.boldFont = 0;
+    releaseDiscRecord();
+    forgetTrackMenu();
+    plat::postQuitMessage(0);
+}
+
+void onSize(plat::WindowHandle window, plat::WParam kind) {
+    if (kind == plat::size::minimized) {
+        std::string caption = plat::windowText(window);
+        if (caption.size() > 119) caption.resize(119);
+        mainWindow.savedCaption = caption;
+        UpdateIconCaption();
+        if (settings.hide) {
+            if (mainWindow.hiddenRect.left == 0) mainWindow.hiddenRect = plat::windowRect(window);
+            const plat::Rect r = plat::windowRect(window);
+            plat::moveWindow(window, -1000, -1000, r.width(), r.height(), false);
+        } else if (mainWindow.hiddenRect.left != 0) {
+            const plat::Rect r = plat::windowRect(window);
+            plat::moveWindow(window, mainWindow.hiddenRect.left, mainWindow.hiddenRect.top, r.width(), r.height(),
+                             false);
+            mainWindow.hiddenRect = plat::Rect{};
+        }
+    } else if (kind == plat::size::restored) {
+        if (!mainWindow.savedCaption.empty()) plat::setWindowText(window, mainWindow.savedCaption);
+    }
+}
+
+// The sunken frame around an edit field, on the main window.
+void drawSunkenFrame(plat::WindowHandle window, plat::WindowHandle field) {
+    const plat::Rect screen = plat::windowRect(field);
+    const plat::Point topLeft = plat::screenToClient(window, {screen.left, screen.top});
+    const plat::Point bottomRight = plat::screenToClient(window, {screen.right, screen.bottom});
+    const int left = topLeft.x, top = topLeft.y, right = bottomRight.x, bottom = bottomRight.y;
+    const plat::DcHandle dc = plat::getDc(window);
+    const plat::PenHandle darkGrey = plat::createPen(plat::PenStyle::solid, 1, plat::rgb(128, 128, 128));
+    const plat::Handle oldPen = plat::selectObject(dc, darkGrey);
+    plat::moveTo(dc, left - 1, bottom);
+    plat::lineTo(dc, left - 1, top - 1);
+    plat::lineTo(dc, right, top - 1);
+    plat::selectObject(dc, plat::stockObject(plat::Stock::whitePen));
+    plat::moveTo(dc, left, bottom);
+    plat::lineTo(dc, right, bottom);
+    plat::lineTo(dc, right, top - 1);
+    plat::selectObject(dc, oldPen);
+    plat::deleteObject(darkGrey);
+    plat::releaseDc(window, dc);
+}
+
+plat::LResult onCtlColor(plat::WindowHandle window, plat::WParam wParam, plat::LParam lParam) {
+    const auto dc = static_cast<plat::DcHandle>(wParam);
+    const plat::WindowHandle control = plat::ctlColorWindow(lParam);
+    const int kind = plat::ctlColorKind(lParam);
+    const plat::Color lightGrey = plat::rgb(192, 192, 192);
+    if (kind == plat::ctlColor::staticText) {
+        plat::setTextColor(dc, plat::rgb(0, 0, 0));
+        plat::setBkColor(dc, lightGrey);
+        return plat::LResult(plat::stockObject(plat::Stock::lightGrayBrush));
+    }
+    if (kind != plat::ctlColor::edit) return 0;
+    drawSunkenFrame(window, control);
+    const int n = int(plat::controlId(control)) - 199 + 2 * mainWindow.titlePage;
+    if (!player.discPresent || n > discToc.trackCount) {
+        plat::enableWindow(control, false);
+        plat::setTextColor(dc, plat::rgb(0, 0, 0));
+        plat::setBkColor(dc, plat::rgb(128, 128, 128));
+        return plat::LResult(plat::stockObject(plat::Stock::grayBrush));
+    }
+    plat::enableWindow(control, true);
+    if (n == displayedTrack && player.playing) {
+        plat::setTextColor(dc, plat::rgb(255, 255, 255));
+        plat::setBkColor(dc, plat::rgb(255, 0, 0));
+        return plat::LResult(mainWindow.redBrush);
+    }
+    plat::setTextColor(dc, plat::rgb(0, 0, 0));
+    plat::setBkColor(dc, lightGrey);
+    return plat::LResult(plat::stockObject(plat::Stock::lightGrayBrush));
+}
+
+void refillTitleFields() {
+    const plat::WindowHandle w = appState.mainWindow;
+    plat::setDialogItemText(w, ctl::artist, artistText);
+    plat::setDialogItemText(w, ctl::title, titleText);
+    for (int k = 1; k <= 10; ++k) {
+        const int track = 2 * mainWindow.titlePage + k;
+        plat::setDialogItemText(w, std::uint16_t(199 + k), track >= 1 && track <= maxTracks ? trackTitles[track] : "");
+        setRowLabel(std::uint16_t(499 + k), track);
+    }
+}
+
+void onVScroll(plat::WindowHandle window, plat::WParam wParam) {
+    const std::uint16_t code = plat::lowWord(wParam);
+    const int last = lastPage();
+    const std::int16_t before = mainWindow.titlePage;
+    std::int16_t& page = mainWindow.titlePage;
+    switch (code) {
+    case plat::scroll::lineUp:
+        if (page > 0) --page;
+        break;
+    case plat::scroll::lineDown:
+        if (page < last) ++page;
+        break;
+    case plat::scroll::pageUp:
+        if (page >= 1) page = std::int16_t(page - 5 < 0 ? 0 : page - 5);
+        break;
+    case plat::scroll::pageDown:
+        if (page < last) page = std::int16_t(page + 5 > last ? last : page + 5);
+        break;
+    case plat::scroll::thumbTrack: page = std::int16_t(plat::highWord(wParam)); break;
+    case plat::scroll::top: page = 0; break;
+    case plat::scroll::bottom: page = std::int16_t(discToc.trackCount >= 11 ? last : 0); break;
+    default: break;
+    }
+    const bool moved = code <= plat::scroll::pageDown && page != before;
+    if (moved || (code >= plat::scroll::thumbTrack && code <= plat::scroll::bottom)) {
+        const plat::Rect client = plat::clientRect(window);
+        const plat::Rect below{0, 207, client.right, client.bottom};
+        plat::invalidateRect(window, &below, false);
+    }
+    const plat::WindowHandle bar = plat::dialogItem(window, ctl::pageScrollBar);
+    if (plat::isEnabled(bar)) plat::setScrollPos(bar, page);
+    refillTitleFields();
+}
+
+void onCommand(plat::WindowHandle window, plat::WParam wParam, plat::LParam lParam) {
+    const std::uint16_t id = plat::lowWord(wParam);
+    if (lParam != 0 && (id == ctl::artist || id == ctl::title || (id >= ctl::firstTrackField && id <= ctl::lastTrackField))) {
+        titleEdited(id);
+        return;
+    }
+    if (id > cmd::trackBase && id <= cmd::trackBase + maxTracks) {
+        PlayTrack(id - cmd::trackBase);
+        return;
+    }
+    switch (id) {
+    case cmd::exitProgram: plat::sendMessage(window, plat::msg::Close, 0, 0); break;
+    case cmd::play: Play(); break;
+    case cmd::pause: Pause(); break;
+    case cmd::stop: Stop(true); break;
+    case cmd::nextTrack: NextTrack(); break;
+    case cmd::previousTrack: PreviousTrack(); break;
+    case cmd::fastForward: FastForward(); break;
+    case cmd::rewind: Rewind(); break;
+    case cmd::repeat: ToggleRepeat(); break;
+    case cmd::shuffle: Shuffle(); break;
+    case cmd::program: ProgramDialog(); break;
+    case cmd::save: onSaveCommand(); break;
+    case cmd::options: runOptionsDialog(); break;
+    case cmd::startOptions: runStartOptionsDialog(); break;
+    case cmd::about: runAboutDialog(); break;
+    default: break;
+    }
+}
+
+}  // namespace
+
+void setSavedCaption(const std::string& caption) { mainWindow.savedCaption = caption.substr(0, 119); }
+
+void UpdateIconCaption() {
+    if (settings.ShowIconic == 0 || !player.discPresent || settings.hide || !plat::isMinimized(appState.mainWindow))
+        return;
+    std::string text;
+    auto append = [&](const std::string& part) {
+        if (!text.empty()) text += " - ";
+        text += part;
+    };
+    if (settings.ShowIconic & 1) append(artistText);
+    if (settings.ShowIconic & 2) append(titleText);
+    if (settings.ShowIconic & 4) {
+        char part[64];
+        if (player.playing) std::snprintf(part, sizeof part, "%s %d", loadText(str::track).c_str(), currentTrack);
+        else
+            std::snprintf(part, sizeof part, "%d %s", discToc.trackCount,
+                          loadText(discToc.trackCount == 1 ? str::track : str::tracks).c_str());
+        append(part);
+    }
+    if (settings.ShowIconic & 8) append(formatTime(display.singleTime));
+    if (text.size() > 199) text.resize(199);
+    plat::setWindowText(appState.mainWindow, text);
+}
+
+void ToggleSmallWindow() {
+    const plat::WindowHandle w = appState.mainWindow;
+    const plat::Rect rect = plat::windowRect(w);
+    const plat::Rect client = plat::clientRect(w);
+    if (mainWindow.foldHeight == 0) mainWindow.foldHeight = std::int16_t(client.height() - panelHeight + 1);
+    // A window folded while minimised has no title area to fold: nothing to do.
+    if (mainWindow.foldHeight <= 0) {
+        mainWindow.foldHeight = 0;
+        return;
+    }
+    int step = mainWindow.foldHeight / 10;
+    if (step < 1) step = 1;
+    const int sign = mainWindow.fullSize ? -1 : 1;
+    mainWindow.fullSize = mainWindow.fullSize ? 0 : 1;
+    for (int s = 0; s <= mainWindow.foldHeight; s += step) {
+        plat::moveWindow(w, rect.left, rect.top, rect.width(), rect.height() + sign * s, true);
+    }
+    plat::moveWindow(w, rect.left, rect.top, rect.width(), rect.height() + sign * mainWindow.foldHeight, true);
+    RefreshDisplay();
+}
+
+void ApplyOnTop() {
+    plat::setTopmost(appState.mainWindow, settings.on_top != 0);
+    plat::showWindow(appState.mainWindow, plat::isMinimized(appState.mainWindow) ? plat::Show::minimized : plat::Show::normal);
+}
+
+void setPageScrollRange() {
+    const plat::WindowHandle bar = plat::dialogItem(appState.mainWindow, ctl::pageScrollBar);
+    if (discToc.trackCount >= 11) {
+        plat::enableWindow(bar, true);
+        plat::setScrollRange(bar, 0, lastPage());
+    } else {
+        plat::enableWindow(bar, false);
+    }
+}
+
+void emptyTitleFields() {
+    const plat::WindowHandle w = appState.mainWindow;
+    for (int id = ctl::firstTrackField; id <= ctl::lastTrackField; ++id) plat::setDialogItemText(w, std::uint16_t(id), "");
+    plat::setDialogItemText(w, ctl::artist, "");
+    plat::setDialogItemText(w, ctl::title, "");
+    plat::enableWindow(plat::dialogItem(w, ctl::pageScrollBar), false);
+}
+
+void recolourTitleFields() {
+    for (int id = ctl::artist; id <= ctl::lastTrackField; ++id) {
+        if (id > ctl::title && id < ctl::firstTrackField) continue;
+        const plat::WindowHandle field = plat::dialogItem(appState.mainWindow, std::uint16_t(id));
+        plat::invalidateRect(field, nullptr, false);
+        plat::updateWindow(field);
+    }
+}
+
+plat::LResult MAINWNDPROC(plat::WindowHandle window, std::uint32_t message, plat::WParam wParam, plat::LParam lParam) {
+    switch (message) {
+    case plat::msg::Create: return onCreate(window);
+    case plat::msg::Destroy: onDestroy(window); return 0;
+    case plat::msg::Size: onSize(window, wParam); return 0;
+    case plat::msg::Paint: paintPanel(window); recolourTitleFields(); return 0;
+    case plat::msg::Close: onCloseRequest(); return 0;
+    case plat::msg::CtlColor: return onCtlColor(window, wParam, lParam);
+    case plat::msg::Command: onCommand(window, wParam, lParam); return 0;
+    case plat::msg::Timer:
+        if (wParam == pollTimerId) OnTimerTick();
+        return 0;
+    case plat::msg::VScroll: onVScroll(window, wParam); return 0;
+    case plat::msg::InitMenu: updateMenuStates(); return 0;
+    case plat::msg::LButtonDown: OnPanelClick(plat::lowWord(std::uintptr_t(lParam)), plat::highWord(std::uintptr_t(lParam))); return 0;
+    default: return plat::defWindowProc(window, message, wParam, lParam);
+    }
+}

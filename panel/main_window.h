@@ -1,0 +1,61 @@
+// The main window: its procedure, its child controls (the title area), paging of the
+// track titles, the small window, always-on-top and the minimised caption.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+
+constexpr std::int32_t clientWidth = 600;
+constexpr std::int32_t clientHeight = 378;
+constexpr std::int32_t panelHeight = 200;
+
+// Control ids of the title area.
+namespace ctl {
+constexpr std::uint16_t artist = 100;
+constexpr std::uint16_t title = 101;
+constexpr std::uint16_t firstTrackField = 200;  // 200 … 209
+constexpr std::uint16_t lastTrackField = 209;
+constexpr std::uint16_t pageScrollBar = 300;
+constexpr std::uint16_t firstRowLabel = 500;  // 500 … 509
+}  // namespace ctl
+
+struct MainWindowState {
+    std::int16_t titlePage = 0;  // first row of titles in view
+    std::string savedCaption;    // restored when the window returns from the icon
+    plat::Rect hiddenRect;       // where the minimised window was before it was hidden; left 0: none
+    std::int16_t fullSize = 1;   // 0 while folded to the panel
+    std::int16_t foldHeight = 0;
+    plat::FontHandle normalFont = 0;
+    plat::FontHandle boldFont = 0;
+    plat::BrushHandle redBrush = 0;
+    plat::BitmapHandle panelBitmap = 0;
+};
+
+extern MainWindowState mainWindow;
+
+// "CDAudioWClass"
+inline constexpr const char* mainWindowClass = "CDAudioWClass";
+
+plat::LResult MAINWNDPROC(plat::WindowHandle window, std::uint32_t message, plat::WParam wParam, plat::LParam lParam);
+
+void setSavedCaption(const std::string& caption);
+
+// The caption of the minimised window, by ShowIconic.
+void UpdateIconCaption();
+
+// Folds the window to its panel, or unfolds it.
+void ToggleSmallWindow();
+
+// Puts the window above all others, or back among them, by on_top.
+void ApplyOnTop();
+
+// The page scroll bar's range for the registered disc (disabled for 10 tracks or fewer).
+void setPageScrollRange();
+
+// Empties fields 200 … 209, 100 and 101 and disables the page scroll bar.
+void emptyTitleFields();
+
+// Has the title fields drawn again, so that the playing track's field is marked.
+void recolourTitleFields();

@@ -1,0 +1,8 @@
+#include "panel/resources/resources.h"
+
+void registerResources() {
+    registerStringTable();
+    registerMenus();
+    registerDialogTemplates();
+    registerBitmaps();
+}

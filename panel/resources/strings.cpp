@@ -1,0 +1,35 @@
+#include "panel/resources/strings.h"
+
+#include "panel/resources/resources.h"
+#include "platform/resource.h"
+
+void registerStringTable() {
+    static const char* const texts[] = {
+        nullptr,
+        "Error!",
+        "Warning!",
+        "Cannot write file: %s",
+        "Cannot read file: %s",
+        "Artist",
+        "Title",
+        "The CD in the drive is no Audio-CD.",
+        "Track",
+        "Tracks",
+        "Too many tracks selected. Reduce to %d?",
+        "No CD-Rom, no access on CD or no MCI-Driver installed!",
+        "Not enough memory!",
+        "Unsupported database-version!",
+        "Import catalog",
+        "Catalog-Files",
+        "All Files",
+        "OK to add: '%s : %s'",
+        "OK to overwrite: '%s : %s'",
+        "%s contains %ld records.",
+        "Open catalog",
+        "Save catalog as",
+        "Would you like to save the changes made in '%s'?",
+        "OK to delete: '%s : %s'?",
+        "Cannot delete record!",
+    };
+    for (std::uint32_t n = 1; n < sizeof texts / sizeof texts[0]; ++n) plat::registerString(n, texts[n]);
+}

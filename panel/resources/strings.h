@@ -1,0 +1,31 @@
+// The string table: texts loaded by number.
+#pragma once
+
+#include <cstdint>
+
+namespace str {
+constexpr std::uint32_t error = 1;                // "Error!"
+constexpr std::uint32_t warning = 2;              // "Warning!"
+constexpr std::uint32_t cannotWrite = 3;          // "Cannot write file: %s"
+constexpr std::uint32_t cannotRead = 4;           // "Cannot read file: %s"
+constexpr std::uint32_t artist = 5;               // "Artist"
+constexpr std::uint32_t title = 6;                // "Title"
+constexpr std::uint32_t noAudioCd = 7;            // "The CD in the drive is no Audio-CD."
+constexpr std::uint32_t track = 8;                // "Track"
+constexpr std::uint32_t tracks = 9;               // "Tracks"
+constexpr std::uint32_t tooManyTracks = 10;       // "Too many tracks selected. Reduce to %d?"
+constexpr std::uint32_t noCdRom = 11;             // "No CD-Rom, no access on CD or no MCI-Driver installed!"
+constexpr std::uint32_t notEnoughMemory = 12;     // "Not enough memory!"
+constexpr std::uint32_t unsupportedVersion = 13;  // "Unsupported database-version!"
+constexpr std::uint32_t importCatalog = 14;       // "Import catalog"
+constexpr std::uint32_t catalogFiles = 15;        // "Catalog-Files"
+constexpr std::uint32_t allFiles = 16;            // "All Files"
+constexpr std::uint32_t okToAdd = 17;             // "OK to add: '%s : %s'"
+constexpr std::uint32_t okToOverwrite = 18;       // "OK to overwrite: '%s : %s'"
+constexpr std::uint32_t containsRecords = 19;     // "%s contains %ld records."
+constexpr std::uint32_t openCatalog = 20;         // "Open catalog"
+constexpr std::uint32_t saveCatalogAs = 21;       // "Save catalog as"
+constexpr std::uint32_t saveChanges = 22;         // "Would you like to save the changes made in '%s'?"
+constexpr std::uint32_t okToDelete = 23;          // "OK to delete: '%s : %s'?"
+constexpr std::uint32_t cannotDelete = 24;        // "Cannot delete record!"
+}  // namespace str

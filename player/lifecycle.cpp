@@ -1,0 +1,108 @@
+#include "player/lifecycle.h"
+
+#include <unistd.h>
+
+#include "catalog/disc_lookup.h"
+#include "panel/dialogs.h"
+#include "panel/main_window.h"
+#include "panel/resources/resources.h"
+#include "platform/message.h"
+#include "platform/paint.h"
+#include "platform/paths.h"
+#include "platform/resource.h"
+#include "platform/window.h"
+#include "player/app_state.h"
+#include "player/settings.h"
+#include "player/transport.h"
+
+AppState appState;
+Settings settings;
+
+namespace {
+
+bool registerMainClass(plat::InstanceHandle instance) {
+    plat::WindowClass wc;
+    wc.name = mainWindowClass;
+    wc.proc = MAINWNDPROC;
+    wc.icon = plat::loadIcon(instance, "ICON_CDAUDIO");
+    wc.background = plat::stockObject(plat::Stock::lightGrayBrush);
+    wc.menuName = "CDAudioMenu";
+    return plat::registerClass(wc);
+}
+
+plat::WindowHandle createMainWindow(plat::InstanceHandle instance, plat::ShowMode show) {
+    appState.instance = instance;
+    appState.caption = applicationCaption;
+    const int width = clientWidth + plat::systemMetric(plat::Metric::borderWidth);
+    const int height = clientHeight + plat::systemMetric(plat::Metric::captionHeight) +
+                       plat::systemMetric(plat::Metric::borderHeight) + plat::systemMetric(plat::Metric::menuHeight);
+    const plat::WindowHandle window =
+        plat::createWindow(mainWindowClass, appState.caption,
+                           plat::style::caption | plat::style::systemMenu | plat::style::minimizeBox, settings.XPosition,
+                           settings.YPosition, width, height, 0);
+    if (window == 0) return 0;
+    appState.mainWindow = window;
+    ApplyOnTop();
+    plat::showWindow(window, settings.minimized || show == plat::ShowMode::minimized ? plat::Show::minimized
+                                                                                      : plat::Show::normal);
+    if (settings.smallwindow) ToggleSmallWindow();
+    plat::updateWindow(window);
+    return window;
+}
+
+// The data directory doubles as the working directory, so that the store's process-id
+// file lands beside the catalog.
+void enterDataDirectory() {
+    appState.exeDir = plat::dataDirectory();
+    if (appState.exeDir.empty()) appState.exeDir = plat::executableDirectory();
+    if (!appState.exeDir.empty() && ::chdir(appState.exeDir.c_str()) != 0) {
+        // The directories stay absolute paths; only the process-id file is affected.
+    }
+    appState.catalogBase = appState.exeDir + "cddat";
+}
+
+}  // namespace
+
+plat::WindowHandle startProgram(plat::InstanceHandle instance, plat::InstanceHandle previous, plat::ShowMode show) {
+    enterDataDirectory();
+    LoadSettings();
+    registerResources();
+    if (previous == 0 && !registerMainClass(instance)) return 0;
+    return createMainWindow(instance, show);
+}
+
+int runMessageLoop() {
+    plat::Message message;
+    while (plat::getMessage(&message)) {
+        const bool navigationKey =
+            message.id == plat::msg::KeyDown &&
+            (message.wParam == plat::vk::tab || message.wParam == plat::vk::pageUp ||
+             message.wParam == plat::vk::pageDown || message.wParam == plat::vk::end || message.wParam == plat::vk::home);
+        if (!navigationKey) plat::translateMessage(&message);
+        plat::dispatchMessage(&message);
+    }
+    return int(message.wParam);
+}
+
+int sonavelMain(plat::InstanceHandle instance, plat::InstanceHandle previous, const char* commandLine,
+                plat::ShowMode show) {
+    (void)commandLine;
+    if (startProgram(instance, previous, show) == 0) return 0;
+    return runMessageLoop();
+}
+
+void onCloseRequest() {
+    int exitAction = settings.onexit;
+    if (askSaveChanges() == -1) return;
+    if (settings.onexit == 1) {
+        switch (runExitDialog()) {
+        case exitDlg::exitOnly: exitAction = 0; break;
+        case exitDlg::stopAndExit: exitAction = 2; break;
+        case exitDlg::ejectAndExit: exitAction = 3; break;
+        default: return;  // Cancel, Escape or Close: the program goes on
+        }
+    }
+    if (exitAction == 2) Stop(false);
+    else if (exitAction == 3) Eject();
+    plat::destroyWindow(appState.mainWindow);
+}

@@ -1,0 +1,27 @@
+// Start-up, the message loop and shutdown.
+#pragma once
+
+#include "platform/app.h"
+#include "platform/types.h"
+
+// The start-up entry the platform calls; returns the exit code.
+int sonavelMain(plat::InstanceHandle instance, plat::InstanceHandle previous, const char* commandLine,
+                plat::ShowMode show);
+
+// The steps of start-up before the loop: directories, settings, the class and the
+// main window. Returns the main window, or 0 when it could not be made.
+plat::WindowHandle startProgram(plat::InstanceHandle instance, plat::InstanceHandle previous, plat::ShowMode show);
+
+// Runs the message loop until Quit; returns its exit code.
+int runMessageLoop();
+
+// The main window's close message: may refuse.
+void onCloseRequest();
+
+// The result of the exit dialog, as the close request maps it.
+namespace exitDlg {
+constexpr int exitOnly = 1;
+constexpr int cancel = 2;
+constexpr int stopAndExit = 1002;
+constexpr int ejectAndExit = 1003;
+}  // namespace exitDlg

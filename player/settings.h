@@ -1,0 +1,16 @@
+// The settings file: "sonavel.ini" beside the executable (in the data directory),
+// section "sonavel", one decimal integer per key.
+#pragma once
+
+#include <string>
+
+// The settings file's full path: exeDir + "sonavel.ini".
+std::string settingsPath();
+
+// Reads all thirteen keys into `settings` (a missing file or key gives the default)
+// and copies AutoRepeat into the player's repeat flag.
+void LoadSettings();
+
+// Writes all thirteen keys; XPosition and YPosition are taken from the main window's
+// screen rectangle at this moment. Returns false when the file could not be written.
+bool SaveSettings();
