@@ -154,6 +154,11 @@ std::vector<std::pair<std::string, std::string>> profileSection(const std::strin
 
 bool writeProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value) {
+    // A line break would smuggle extra lines (or a section) into the file.
+    auto breaksLine = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
+    if (breaksLine(section) || breaksLine(key) || breaksLine(value) || section.find(']') != std::string_view::npos ||
+        trim(key).empty() || key.find('=') != std::string_view::npos || isComment(key) || trim(key).front() == '[')
+        return false;
     std::string contents;
     if (!readWholeFile(path, contents)) {
         struct stat st;

@@ -34,7 +34,9 @@ std::vector<std::pair<std::string, std::string>> profileSection(const std::strin
 
 // Sets `key` in `section` to `value`, creating the file, the section or the key as
 // needed. Returns false (and leaves the old file untouched) when the file cannot be
-// written. REQUIRES: section, key and value hold no line break; key holds no '='.
+// written, or when the names or the value would not stay one line: a line break
+// anywhere, ']' in the section, an empty key, '=' in the key, a key that starts a
+// comment or a section header.
 bool writeProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value);
 

@@ -106,6 +106,19 @@ TEST(ProfileTest, WriteReplacesTheFileAtomically) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
     EXPECT_EQ(files, 1u) << "a temporary file was left behind";
 
+    // Names or values that would not stay one line are refused; the file stays.
+    struct Bad {
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Bad refused[] = {{"sonavel", "hide", "0\n[evil]\nx=1"}, {"sonavel", "hi\nde", "0"}, {"a]b", "hide", "0"},
+                           {"sonavel", "a=b", "0"},           {"sonavel", ";hide", "0"},  {"sonavel", "", "0"}};
+    for (const Bad& b : refused) {
+        EXPECT_FALSE(writeProfileString(path, b.section, b.key, b.value)) << b.key << "=" << b.value;
+    }
+    EXPECT_EQ(dir.read("s.ini"), "[sonavel]\nhide=0\n");
+
     // A directory that does not exist: failure, nothing created.
     EXPECT_FALSE(writeProfileString(dir.file("no/such/dir/s.ini"), "sonavel", "hide", "1"));
     EXPECT_FALSE(std::filesystem::exists(dir.file("no")));
