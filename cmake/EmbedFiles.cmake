@@ -1,0 +1,23 @@
+# sonavel_embed_files(OUTPUT <file.cpp> SYMBOL <name> FILES <f1> <f2> ...)
+# Writes a C++ source defining
+#   const EmbeddedFile <name>[]; const std::size_t <name>Count;
+# with each file's stem and bytes (struct EmbeddedFile from "panel/resources/embedded.h").
+function(sonavel_embed_files)
+  cmake_parse_arguments(ARG "" "OUTPUT;SYMBOL" "FILES" ${ARGN})
+  set(body "// Generated from the files beside the sources; do not edit.\n#include \"panel/resources/embedded.h\"\n\nnamespace {\n")
+  set(table "")
+  set(index 0)
+  foreach(file ${ARG_FILES})
+    get_filename_component(stem ${file} NAME_WE)
+    file(READ ${file} hex HEX)
+    string(LENGTH "${hex}" hexLength)
+    math(EXPR size "${hexLength} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(APPEND body "const unsigned char data${index}[] = {${bytes}};\n")
+    string(APPEND table "    {\"${stem}\", data${index}, ${size}},\n")
+    math(EXPR index "${index} + 1")
+  endforeach()
+  string(APPEND body "}  // namespace\n\nconst EmbeddedFile ${ARG_SYMBOL}[] = {\n${table}};\nconst std::size_t ${ARG_SYMBOL}Count = ${index};\n")
+  file(WRITE ${ARG_OUTPUT}.tmp "${body}")
+  file(COPY_FILE ${ARG_OUTPUT}.tmp ${ARG_OUTPUT} ONLY_IF_DIFFERENT)
+endfunction()
