@@ -1,0 +1,243 @@
+#include "platform/mci/cdio_drive.h"
+
+#include <cdio/cdio.h>
+#include <cdio/audio.h>
+#include <cdio/mmc.h>
+
+namespace plat {
+namespace {
+
+// How often a physical drive is asked whether its disc changed.
+constexpr std::chrono::milliseconds lookInterval(500);
+
+msf_t msMsf(std::int32_t ms) {
+    msf_t msf;
+    cdio_lba_to_msf(lba_t(std::int64_t(ms) * 75 / 1000), &msf);
+    return msf;
+}
+
+}  // namespace
+
+CdioDrive::CdioDrive(CdioDriveOptions options, std::unique_ptr<AudioSink> sink) : options_(std::move(options)) {
+    label_ = std::string(options_.source.device ? "cdio drive " : "cdio image ") +
+             (options_.source.path.empty() ? "(default)" : options_.source.path);
+    if (!analog()) {
+        if (!sink) sink = makeAudioSink(options_.sink);
+        playback_ = std::make_unique<Playback>(std::move(sink), [this](std::string line) {
+            addDiagnostic(label_ + ": " + line);
+        });
+    }
+    load();
+}
+
+CdioDrive::~CdioDrive() {
+    if (analog() && handle_ && loaded_) cdio_audio_stop(handle_.get());
+    playback_.reset();
+}
+
+std::string CdioDrive::name() const {
+    return label_ + (playback_ ? std::string(", digital to ") + playback_->sinkName() : ", analog");
+}
+
+void CdioDrive::notReady(const std::string& reason) {
+    if (reason != reason_) addDiagnostic(label_ + ": " + reason);
+    reason_ = reason;
+}
+
+void CdioDrive::load() {
+    unload();
+    std::string error;
+    CdioHandle handle = openCdio(options_.source, error);
+    if (!handle) return notReady(error);
+    CdioDisc disc;
+    if (!readCdioDisc(handle.get(), disc, error)) return notReady(error);
+    if (playback_) {
+        CdioHandle readerHandle = openCdio(options_.source, error);
+        if (!readerHandle) return notReady(error);
+        std::unique_ptr<SectorReader> reader;
+        if (options_.source.device) {
+            reader = makeParanoiaSectorReader(std::move(readerHandle), error);
+            if (!reader) return notReady(error);
+        } else {
+            reader = makeImageSectorReader(std::move(readerHandle));
+        }
+        playback_->setReader(std::move(reader));
+        playback_->stop(disc::msFrame(disc.toc.firstStartMs()));
+    }
+    handle_ = std::move(handle);
+    disc_ = std::move(disc);
+    analogRestMs_ = disc_.toc.firstStartMs();
+    loaded_ = true;
+    if (!reason_.empty()) addDiagnostic(label_ + ": disc loaded");
+    reason_.clear();
+}
+
+void CdioDrive::unload() {
+    if (playback_) playback_->setReader(nullptr);
+    if (analog() && handle_ && loaded_) cdio_audio_stop(handle_.get());
+    handle_.reset();
+    disc_ = CdioDisc();
+    loaded_ = false;
+}
+
+void CdioDrive::refresh() {
+    if (!options_.source.device) {
+        // An image missing before may have appeared since, as a disc is put in.
+        if (!loaded_ && !doorOpen_) load();
+        return;
+    }
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastLook_ < lookInterval) return;
+    lastLook_ = now;
+    if (!loaded_) {
+        if (doorOpen_) {
+            std::string error;
+            CdioHandle probe = openCdio(options_.source, error);
+            if (!probe || mmc_get_tray_status(probe.get()) != 0) return;
+            doorOpen_ = false;
+        }
+        load();
+        return;
+    }
+    int tray = mmc_get_tray_status(handle_.get());
+    if (tray == 1) {
+        unload();
+        doorOpen_ = true;
+        notReady("the door is open");
+        return;
+    }
+    if (cdio_get_media_changed(handle_.get()) == 1) load();
+}
+
+bool CdioDrive::ready() { return loaded_ && !doorOpen_; }
+
+bool CdioDrive::doorOpen() { return doorOpen_; }
+
+DriveStatus CdioDrive::openDoor() {
+    unload();
+    doorOpen_ = true;
+    if (options_.source.device) {
+        std::string error;
+        CdioHandle handle = openCdio(options_.source, error);
+        CdIo_t* raw = handle.release();
+        if (!raw) {
+            notReady(error);
+            return DriveStatus::deviceError;
+        }
+        driver_return_code_t rc = cdio_eject_media(&raw);
+        if (raw) cdio_destroy(raw);
+        if (rc != DRIVER_OP_SUCCESS) {
+            notReady("the drive refused to eject");
+            return DriveStatus::deviceError;
+        }
+    }
+    notReady("the door is open");
+    return DriveStatus::ok;
+}
+
+DriveStatus CdioDrive::closeDoor() {
+    if (options_.source.device && doorOpen_) {
+        driver_id_t driver = DRIVER_DEVICE;
+        if (cdio_close_tray(options_.source.path.empty() ? nullptr : options_.source.path.c_str(), &driver) !=
+            DRIVER_OP_SUCCESS) {
+            notReady("the drive cannot close its door");
+            return DriveStatus::unsupported;
+        }
+    }
+    doorOpen_ = false;
+    load();
+    return DriveStatus::ok;
+}
+
+const DriveToc& CdioDrive::toc() { return disc_.toc; }
+
+int CdioDrive::trackAt(std::int32_t ms) const {
+    const auto& tracks = disc_.toc.tracks;
+    for (std::size_t i = tracks.size(); i-- > 0;)
+        if (ms >= tracks[i].startMs) return ms < disc_.toc.endMs ? int(i) : -1;
+    return -1;
+}
+
+DriveStatus CdioDrive::play(std::int32_t fromMs, std::int32_t toMs) {
+    if (!ready()) return DriveStatus::notReady;
+    const auto& tracks = disc_.toc.tracks;
+    if (fromMs < disc_.toc.firstStartMs() || toMs > disc_.toc.endMs || toMs < fromMs) return DriveStatus::outOfRange;
+    int track = fromMs == toMs && fromMs == disc_.toc.endMs ? int(tracks.size()) - 1 : trackAt(fromMs);
+    if (track < 0) return DriveStatus::outOfRange;
+    if (!tracks[std::size_t(track)].audio) return DriveStatus::notAudio;
+    // Audio stops where a data track begins.
+    for (std::size_t t = std::size_t(track) + 1; t < tracks.size(); ++t) {
+        if (!tracks[t].audio) {
+            if (toMs > tracks[t].startMs) toMs = tracks[t].startMs;
+            break;
+        }
+    }
+    if (playback_) {
+        playback_->play(disc::msFrame(fromMs), disc::msFrame(toMs));
+        return DriveStatus::ok;
+    }
+    if (fromMs == toMs) {
+        analogRestMs_ = toMs;
+        return DriveStatus::ok;
+    }
+    msf_t start = msMsf(fromMs), end = msMsf(toMs);
+    if (cdio_audio_play_msf(handle_.get(), &start, &end) != DRIVER_OP_SUCCESS) {
+        addDiagnostic(label_ + ": the drive refused to play");
+        return DriveStatus::deviceError;
+    }
+    analogRestMs_ = toMs;
+    return DriveStatus::ok;
+}
+
+DriveStatus CdioDrive::pause() {
+    if (!ready()) return DriveStatus::notReady;
+    if (playback_) {
+        playback_->pause();
+    } else if (state() == TransportState::playing && cdio_audio_pause(handle_.get()) != DRIVER_OP_SUCCESS) {
+        return DriveStatus::deviceError;
+    }
+    return DriveStatus::ok;
+}
+
+DriveStatus CdioDrive::resume() {
+    if (!ready()) return DriveStatus::notReady;
+    if (playback_) {
+        playback_->resume();
+    } else if (state() == TransportState::paused && cdio_audio_resume(handle_.get()) != DRIVER_OP_SUCCESS) {
+        return DriveStatus::deviceError;
+    }
+    return DriveStatus::ok;
+}
+
+DriveStatus CdioDrive::stop() {
+    if (!ready()) return DriveStatus::notReady;
+    if (playback_) {
+        playback_->stop(disc::msFrame(disc_.toc.firstStartMs()));
+    } else {
+        cdio_audio_stop(handle_.get());
+        analogRestMs_ = disc_.toc.firstStartMs();
+    }
+    return DriveStatus::ok;
+}
+
+std::int32_t CdioDrive::positionMs() {
+    if (!ready()) return 0;
+    if (playback_) return disc::frameMs(playback_->positionFrame());
+    cdio_subchannel_t sub;
+    if (cdio_audio_read_subchannel(handle_.get(), &sub) != DRIVER_OP_SUCCESS) return analogRestMs_;
+    if (sub.audio_status != CDIO_MMC_READ_SUB_ST_PLAY && sub.audio_status != CDIO_MMC_READ_SUB_ST_PAUSED)
+        return analogRestMs_;
+    return std::int32_t(std::int64_t(cdio_msf_to_lba(&sub.abs_addr)) * 1000 / 75);
+}
+
+TransportState CdioDrive::state() {
+    if (!ready()) return TransportState::stopped;
+    if (playback_) return playback_->state();
+    cdio_subchannel_t sub;
+    if (cdio_audio_read_subchannel(handle_.get(), &sub) != DRIVER_OP_SUCCESS) return TransportState::stopped;
+    if (sub.audio_status == CDIO_MMC_READ_SUB_ST_PLAY) return TransportState::playing;
+    if (sub.audio_status == CDIO_MMC_READ_SUB_ST_PAUSED) return TransportState::paused;
+    return TransportState::stopped;
+}
+
+}  // namespace plat

@@ -1,0 +1,77 @@
+// A real drive or a disc image, through libcdio.
+//
+// Digital output (the default): the playback worker reads the audio sectors (through
+// paranoia on a physical drive) and plays them through an audio sink, so the sound
+// comes out of the sound system even where the drive has no analog cable to the sound
+// card. Analog output (physical drives only): the drive plays by itself, through its
+// own audio output.
+//
+// An image behaves like a disc in a drive: "opening the door" takes it out, closing
+// the door loads the image file again. A missing or broken image leaves the drive not
+// ready; the reason goes to the diagnostics once each time it changes.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/mci/audio_sink.h"
+#include "platform/mci/cdio_disc.h"
+#include "platform/mci/drive.h"
+#include "platform/mci/playback.h"
+
+namespace plat {
+
+struct CdioDriveOptions {
+    CdioSource source;
+    bool analog = false;  // physical drives only; ignored for images
+    SinkConfig sink;      // digital output
+};
+
+class CdioDrive final : public Drive {
+public:
+    // `sink`, when given, is used instead of the one options.sink describes.
+    explicit CdioDrive(CdioDriveOptions options, std::unique_ptr<AudioSink> sink = nullptr);
+    ~CdioDrive() override;
+
+    std::string name() const override;
+    void refresh() override;
+    bool ready() override;
+    bool doorOpen() override;
+    DriveStatus openDoor() override;
+    DriveStatus closeDoor() override;
+    const DriveToc& toc() override;
+    DriveStatus play(std::int32_t fromMs, std::int32_t toMs) override;
+    DriveStatus pause() override;
+    DriveStatus resume() override;
+    DriveStatus stop() override;
+    std::int32_t positionMs() override;
+    TransportState state() override;
+
+    // The loaded disc's CD-Text (empty texts when it has none or no disc is loaded).
+    const DiscText& discText() const { return disc_.text; }
+    // The digital playback worker; nullptr with analog output.
+    Playback* playback() { return playback_.get(); }
+
+private:
+    bool analog() const { return options_.analog && options_.source.device; }
+    void load();
+    void unload();
+    void notReady(const std::string& reason);
+    // The track whose range holds `ms`, or -1.
+    int trackAt(std::int32_t ms) const;
+
+    CdioDriveOptions options_;
+    std::string label_;  // "cdio image /path/disc.cue"
+    CdioHandle handle_;
+    CdioDisc disc_;
+    bool loaded_ = false;
+    bool doorOpen_ = false;
+    std::string reason_;  // why the drive is not ready, as last reported
+    std::unique_ptr<Playback> playback_;
+    std::chrono::steady_clock::time_point lastLook_{};
+    std::int32_t analogRestMs_ = 0;
+};
+
+}  // namespace plat
