@@ -121,7 +121,7 @@ struct LioFd;
 struct LioCacheSlot {
   int32_t address;   // page address held, 0 = empty
   LioFd* owner;      // index the page belongs to
-  uint32_t stamp;    // use clock at the slot's last use
+  uint64_t stamp;    // use clock at the slot's last use
   int16_t dirty;     // 1: write back before reuse
   uint8_t* buffer;   // page buffer of the cache's page size
 };
@@ -147,6 +147,9 @@ struct LioFd {
   LioCacheSlot* cache;   // this index's cache, null for none
   int16_t* slotCount;    // number of slots of that cache
   int16_t cacheKind;     // 0 none, 1 private, 2 shared pool
+  // Fixed at open, never taken from a header re-read later:
+  int16_t isData;        // master: 1 data file, 0 index file
+  int16_t count;         // master: descriptors in the block (capacity)
 };
 
 // Header 0 of the descriptor's file (the master's header).
@@ -224,7 +227,7 @@ int16_t lioRStash(LioFd* desc, void* buf);
 int32_t lioSize(LioFd* desc);
 
 // ---------------------------------------------------------------------------
-// Page cache (index files). The use clock is 32 bits wide.
+// Page cache (index files). The use clock is 64 bits wide and never wraps.
 
 // kind: 0 default, 1 private, 2 shared pool; slots: 0 default. With a null
 // desc sets the defaults. In shared mode the kind becomes 2 and the slots 1.
@@ -253,14 +256,12 @@ int16_t flAllCache(LioFd* desc);
 // ---------------------------------------------------------------------------
 // Header block transfers (used by the locking module).
 
-// Reads the file's whole header block into the master's block. Returns 0.
-// Fails: 1, 2.
+// Reads the file's whole header block and, when it holds only values this
+// layer can write (capacity and kind unchanged, sizes, counts, free-chain heads
+// and roots inside the file, key parameters, lock counts 0 .. 30), copies it
+// into the master's block. Returns 0. Fails: 1, 2; 23 impossible values (the
+// block in memory is left as it was).
 int16_t readHead(LioFd* desc);
-
-// Checks a header block just read from disk against what this layer can
-// write: capacity, sizes, counts, free-chain heads, key parameters, lock count.
-// Returns 0, or records 23 (module, function as given) and returns -1.
-int16_t checkHead(LioFd* desc, const char* module, int16_t function);
 
 // Unless read-only: sets header 0's state, increases its change counter (the
 // master's changeSeen follows) and writes the whole block. Returns 0.

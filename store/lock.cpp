@@ -1,11 +1,151 @@
-// Process ids and the lock list (first cut).
+// Process ids and the lock list. Layouts are drawn in lock.h.
 #include "store/lock.h"
 
-int16_t getProcId() { return -1; }
-int16_t hdrLock(int) { return -1; }
-int16_t hdrUnlock(int) { return -1; }
-int16_t lockFind(const uint8_t*, int16_t, int32_t, int16_t*) { return -1; }
-int16_t lockAdd(uint8_t*, int16_t*, int32_t, int16_t) { return -1; }
-int16_t lockOwner(const uint8_t*, int16_t, int32_t, int16_t d) { return d; }
-int16_t lockRemove(uint8_t*, int16_t*, int32_t, int16_t id) { return id; }
-int16_t lockRemoveAll(uint8_t*, int16_t*, int16_t) { return 0; }
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "store/errors.h"
+#include "store/flen3.h"
+
+#define FAIL(code) errSet(kModLock, 0, (code), __LINE__)
+
+namespace {
+
+int16_t knownId = 0;
+pid_t knownFor = 0;  // the process the id was taken for (a fork() child takes its own)
+
+int16_t clampCount(int16_t count) {
+  return static_cast<int16_t>(std::clamp<int>(count, 0, kLockListEntries));
+}
+
+int32_t recordAt(const uint8_t* list, int i) { return lioGet32(list + kLockEntrySize * i); }
+int16_t idAt(const uint8_t* list, int i) { return lioGet16(list + kLockEntrySize * i + 4); }
+
+// Removes entry i: the last valid entry moves into its place.
+void removeAt(uint8_t* list, int16_t* count, int i) {
+  int last = *count - 1;
+  for (int b = 0; b < kLockEntrySize; ++b) {
+    list[kLockEntrySize * i + b] = list[kLockEntrySize * last + b];
+    list[kLockEntrySize * last + b] = 0;
+  }
+  *count = static_cast<int16_t>(last);
+}
+
+int setLock(int fd, short type, int cmd) {
+  struct flock fl = {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = 0;
+  fl.l_len = 1;
+  int rc;
+  do {
+    rc = fcntl(fd, cmd, &fl);
+  } while (rc < 0 && errno == EINTR && cmd == F_OFD_SETLKW);
+  return rc;
+}
+
+}  // namespace
+
+int16_t getProcId() {
+  if (knownId > 0 && knownFor == getpid()) return knownId;
+  bool existed = ::access(kProcIdFile, F_OK) == 0;
+  int fd = ::open(kProcIdFile, O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) return FAIL(existed ? kErrOpen : kErrCreat);
+  // Held while the id is read and the next one written back, so processes
+  // starting together queue here instead of taking the same id.
+  if (setLock(fd, F_WRLCK, F_OFD_SETLKW) < 0) {
+    ::close(fd);
+    return FAIL(kErrFileLock);
+  }
+  uint8_t bytes[2] = {0, 0};
+  ssize_t got;
+  do {
+    got = ::pread(fd, bytes, 2, 0);
+  } while (got < 0 && errno == EINTR);
+  if (got != 0 && got != 2) {  // an empty file is a new one
+    ::close(fd);
+    return FAIL(kErrRead);
+  }
+  int16_t id = got == 0 ? 1 : lioGet16(bytes);
+  if (id < 1) id = 1;  // 0 means "no owner" and -1 a failure: never hand them out
+  int16_t next = static_cast<int16_t>(id == INT16_MAX ? 1 : id + 1);
+  lioPut16(bytes, next);
+  if (::lseek(fd, 0, SEEK_SET) != 0) {
+    ::close(fd);
+    return FAIL(kErrLseek);
+  }
+  if (::write(fd, bytes, 2) != 2) {
+    ::close(fd);
+    return FAIL(kErrWrite);
+  }
+  ::close(fd);  // drops the lock
+  knownId = id;
+  knownFor = getpid();
+  return id;
+}
+
+int16_t hdrLock(int fd) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return -1;
+  return setLock(fd, F_WRLCK, F_OFD_SETLK) < 0 ? -1 : 0;
+}
+
+int16_t hdrUnlock(int fd) {
+  if (::lseek(fd, 0, SEEK_SET) != 0) return -1;
+  return setLock(fd, F_UNLCK, F_OFD_SETLK) < 0 ? -1 : 0;
+}
+
+int16_t lockFind(const uint8_t* list, int16_t count, int32_t record, int16_t* position) {
+  count = clampCount(count);
+  for (int i = 0; i < count; ++i) {
+    if (recordAt(list, i) == record) {
+      if (position) *position = static_cast<int16_t>(i);
+      return idAt(list, i);
+    }
+  }
+  return -1;
+}
+
+int16_t lockAdd(uint8_t* list, int16_t* count, int32_t record, int16_t id) {
+  *count = clampCount(*count);
+  int16_t owner = lockFind(list, *count, record, nullptr);
+  if (owner != -1) return owner;
+  if (*count >= kLockListEntries) return -1;
+  lioPut32(list + kLockEntrySize * *count, record);
+  lioPut16(list + kLockEntrySize * *count + 4, id);
+  *count = static_cast<int16_t>(*count + 1);
+  return id;
+}
+
+int16_t lockOwner(const uint8_t* list, int16_t count, int32_t record, int16_t dflt) {
+  int16_t owner = lockFind(list, count, record, nullptr);
+  return owner == -1 ? dflt : owner;
+}
+
+int16_t lockRemove(uint8_t* list, int16_t* count, int32_t record, int16_t id) {
+  *count = clampCount(*count);
+  int16_t position = 0;
+  int16_t owner = lockFind(list, *count, record, &position);
+  if (owner == -1) return id;
+  if (owner == id) removeAt(list, count, position);
+  return owner;
+}
+
+int16_t lockRemoveAll(uint8_t* list, int16_t* count, int16_t id) {
+  *count = clampCount(*count);
+  if (id == 0) {
+    std::fill(list, list + kLockListBytes, uint8_t{0});
+    *count = 0;
+    return 0;
+  }
+  for (int i = 0; i < *count;) {
+    if (idAt(list, i) == id)
+      removeAt(list, count, i);  // look at the entry moved in
+    else
+      ++i;
+  }
+  return *count;
+}

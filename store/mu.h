@@ -21,6 +21,8 @@
 // Fails, with the lock released: 3 the header could not be read, 13 the lock
 // could not be had, 19 another process owns the file, 23 the header block
 // holds impossible values.
+// REQUIRES: desc is a descriptor of the file layer, also one of a file still
+// being opened (its master's fd, mode, count and headerSize set).
 int16_t muEntry(LioFd* desc);
 
 // With took = 1: increases the change counter, writes the header block with
