@@ -79,7 +79,7 @@ WindowHandle createWindow(const std::string& className, const std::string& text,
                           std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
                           WindowHandle parent, std::uint16_t id = 0, MenuHandle menu = 0, LParam param = 0);
 
-// Sends Destroy to the window (after destroying its children, last created first)
+// Sends Destroy to the window, then destroys its children (last created first)
 // and frees its handle. Destroying the window holding the focus leaves no focus.
 // Returns false for a handle that is no window.
 bool destroyWindow(WindowHandle window);

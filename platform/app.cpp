@@ -1,0 +1,67 @@
+#include "platform/app.h"
+
+#include <QApplication>
+#include <QFont>
+
+#include "platform/core_state.h"
+
+namespace plat {
+namespace internal {
+namespace {
+
+QApplication* application = nullptr;
+int fallbackArgc = 1;
+char fallbackName[] = "sonavel";
+char* fallbackArgv[] = {fallbackName, nullptr};
+
+void createApplication(int& argc, char** argv) {
+    application = new QApplication(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans", "Nimbus Sans", "Arial"});
+    QFont::insertSubstitutions("Helv", {"Liberation Sans", "DejaVu Sans", "Nimbus Sans"});
+    installInputFilter();
+}
+
+}  // namespace
+
+void ensureApplication() {
+    if (!application && !QApplication::instance()) createApplication(fallbackArgc, fallbackArgv);
+}
+
+Handle newHandle() {
+    static Handle next = 0x100;
+    return ++next;
+}
+
+QString toQt(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+
+std::string fromQt(const QString& text) {
+    std::string out;
+    out.reserve(std::size_t(text.size()));
+    for (QChar c : text) out.push_back(c.unicode() < 256 ? char(c.unicode()) : '?');
+    return out;
+}
+
+QString withoutMnemonics(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&' && i + 1 < text.size()) ++i;
+        else if (text[i] == '&') continue;
+        out.push_back(text[i]);
+    }
+    return toQt(out);
+}
+
+}  // namespace internal
+
+void initializePlatform() { internal::ensureApplication(); }
+
+InstanceHandle programInstance() { return 1; }
+
+int runProgram(int argc, char** argv, StartupProc startup) {
+    static int storedArgc = argc;
+    if (!QApplication::instance()) internal::createApplication(storedArgc, argv);
+    return startup ? startup(programInstance(), 0, "", ShowMode::normal) : 0;
+}
+
+}  // namespace plat

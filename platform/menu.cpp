@@ -1,0 +1,469 @@
+#include "platform/menu.h"
+
+#include <QGridLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <functional>
+
+#include "platform/core_state.h"
+#include "platform/menu_internal.h"
+#include "platform/message.h"
+#include "platform/resource.h"
+
+namespace plat {
+namespace internal {
+namespace {
+
+struct MenuItem {
+    std::string text;
+    std::uint16_t id = 0;
+    std::uint32_t flags = mf::none;
+    MenuHandle popup = 0;
+};
+
+struct MenuRecord {
+    bool bar = false;
+    std::vector<MenuItem> items;
+    WindowHandle window = 0;   // the window whose bar this is (or holds it)
+    MenuHandle parent = 0;     // the menu holding this popup
+    QPointer<QMenu> qmenu;     // a popup's Qt menu, built as it opens
+};
+
+std::map<MenuHandle, MenuRecord>& menus() {
+    static std::map<MenuHandle, MenuRecord> table;
+    return table;
+}
+
+MenuRecord* findMenu(MenuHandle menu) {
+    auto it = menus().find(menu);
+    return it == menus().end() ? nullptr : &it->second;
+}
+
+MenuHandle addMenu(bool bar) {
+    const MenuHandle handle = newHandle();
+    menus()[handle].bar = bar;
+    return handle;
+}
+
+void buildItems(MenuHandle menu, const std::vector<MenuTemplateItem>& items) {
+    for (const MenuTemplateItem& item : items) {
+        if (item.flags & mf::popup) {
+            const MenuHandle popup = addMenu(false);
+            buildItems(popup, item.items);
+            appendMenu(menu, item.flags, popup, item.text);
+        } else {
+            appendMenu(menu, item.flags, item.id, item.text);
+        }
+    }
+}
+
+// The item and its menu, by id (searching popups) or by position.
+struct Found {
+    MenuRecord* menu = nullptr;
+    std::size_t index = 0;
+};
+Found findItem(MenuHandle menu, std::uint32_t item, By by) {
+    MenuRecord* record = findMenu(menu);
+    if (!record) return {};
+    if (by == By::position) return item < record->items.size() ? Found{record, item} : Found{};
+    for (std::size_t i = 0; i < record->items.size(); ++i) {
+        const MenuItem& it = record->items[i];
+        if (it.popup) {
+            if (Found inner = findItem(it.popup, item, by); inner.menu) return inner;
+        } else if (!(it.flags & mf::separator) && it.id == item) {
+            return Found{record, i};
+        }
+    }
+    return {};
+}
+
+WindowHandle ownerOf(MenuHandle menu) {
+    for (MenuRecord* record = findMenu(menu); record; record = findMenu(record->parent)) {
+        if (record->window) return record->window;
+        if (!record->parent) break;
+    }
+    return 0;
+}
+
+// Position of `popup` in the bar of its window, or -1 when it is not a bar popup.
+std::int32_t barPosition(MenuHandle popup, MenuHandle* barOut) {
+    MenuRecord* record = findMenu(popup);
+    if (!record) return -1;
+    MenuRecord* parent = findMenu(record->parent);
+    if (!parent || !parent->bar) return -1;
+    if (barOut) *barOut = record->parent;
+    for (std::size_t i = 0; i < parent->items.size(); ++i) {
+        if (parent->items[i].popup == popup) return std::int32_t(i);
+    }
+    return -1;
+}
+
+std::int32_t positionInParent(MenuHandle popup) {
+    MenuRecord* record = findMenu(popup);
+    MenuRecord* parent = record ? findMenu(record->parent) : nullptr;
+    if (!parent) return -1;
+    for (std::size_t i = 0; i < parent->items.size(); ++i) {
+        if (parent->items[i].popup == popup) return std::int32_t(i);
+    }
+    return -1;
+}
+
+bool usesColumns(const MenuRecord& record) {
+    for (const MenuItem& item : record.items) {
+        if (item.flags & mf::columnBreak) return true;
+    }
+    return false;
+}
+
+void closeMenus(QMenu* menu) {
+    for (QWidget* w = menu; w; w = w->parentWidget()) {
+        if (auto* m = qobject_cast<QMenu*>(w)) m->hide();
+    }
+}
+
+QMenu* qtMenuOf(MenuHandle popup, QWidget* parent);
+
+// Fills a popup's Qt menu from its items: a plain list, or a grid whose columns start
+// at the items marked as column breaks.
+void rebuildPopup(MenuHandle popup) {
+    MenuRecord* record = findMenu(popup);
+    if (!record || !record->qmenu) return;
+    QMenu* qmenu = record->qmenu;
+    qmenu->clear();
+    const WindowHandle owner = ownerOf(popup);
+    if (usesColumns(*record)) {
+        auto* action = new QWidgetAction(qmenu);
+        auto* grid = new QWidget(qmenu);
+        auto* layout = new QGridLayout(grid);
+        layout->setContentsMargins(2, 2, 2, 2);
+        layout->setSpacing(0);
+        int column = 0, row = 0;
+        for (std::size_t i = 0; i < record->items.size(); ++i) {
+            const MenuItem& item = record->items[i];
+            if (i > 0 && (item.flags & mf::columnBreak)) {
+                ++column;
+                row = 0;
+            }
+            if (item.flags & mf::separator) {
+                ++row;
+                continue;
+            }
+            auto* button = new QToolButton(grid);
+            button->setText(toQt(item.text));
+            button->setAutoRaise(true);
+            button->setCheckable(true);
+            button->setChecked(item.flags & mf::checked);
+            button->setEnabled(!(item.flags & (mf::grayed | mf::disabled)));
+            button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+            button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+            button->setProperty("platMenuPosition", int(i));
+            const std::uint16_t id = item.id;
+            QObject::connect(button, &QToolButton::clicked, button, [owner, id, qmenu](bool) {
+                closeMenus(qmenu);
+                postMessage(owner, msg::Command, WParam(makeLong(id, notify::none)), 0);
+            });
+            layout->addWidget(button, row, column);
+            ++row;
+        }
+        action->setDefaultWidget(grid);
+        qmenu->addAction(action);
+        return;
+    }
+    for (const MenuItem& item : record->items) {
+        if (item.flags & mf::separator) {
+            qmenu->addSeparator();
+            continue;
+        }
+        QAction* action = nullptr;
+        if (item.popup) {
+            QMenu* sub = qtMenuOf(item.popup, qmenu);
+            action = sub->menuAction();
+            action->setText(toQt(item.text));
+            qmenu->addAction(action);
+        } else {
+            action = qmenu->addAction(toQt(item.text));
+            const std::uint16_t id = item.id;
+            QObject::connect(action, &QAction::triggered, action, [owner, id] {
+                postMessage(owner, msg::Command, WParam(makeLong(id, notify::none)), 0);
+            });
+            action->setCheckable(item.flags & mf::checked);
+            action->setChecked(item.flags & mf::checked);
+        }
+        action->setProperty("platMenuPosition", int(&item - record->items.data()));
+        action->setEnabled(!(item.flags & (mf::grayed | mf::disabled)));
+    }
+}
+
+// A popup about to open: the program gets InitMenu (bar popups) and InitMenuPopup, then
+// the popup shows what they left.
+void aboutToShow(MenuHandle popup) {
+    const WindowHandle owner = ownerOf(popup);
+    MenuHandle bar = 0;
+    const std::int32_t position = barPosition(popup, &bar);
+    if (position >= 0) sendMessage(owner, msg::InitMenu, WParam(bar), 0);
+    if (findMenu(popup)) sendMessage(owner, msg::InitMenuPopup, WParam(popup), LParam(position >= 0 ? position : positionInParent(popup)));
+    rebuildPopup(popup);
+}
+
+QMenu* qtMenuOf(MenuHandle popup, QWidget* parent) {
+    MenuRecord* record = findMenu(popup);
+    if (!record) return nullptr;
+    if (!record->qmenu) {
+        record->qmenu = new QMenu(parent);
+        QObject::connect(record->qmenu.data(), &QMenu::aboutToShow, record->qmenu.data(), [popup] { aboutToShow(popup); });
+    } else if (record->qmenu->parentWidget() != parent) {
+        record->qmenu->setParent(parent, record->qmenu->windowFlags());
+    }
+    return record->qmenu;
+}
+
+void destroyMenuTree(MenuHandle menu) {
+    MenuRecord* record = findMenu(menu);
+    if (!record) return;
+    std::vector<MenuHandle> popups;
+    for (const MenuItem& item : record->items) {
+        if (item.popup) popups.push_back(item.popup);
+    }
+    if (record->qmenu) record->qmenu->deleteLater();
+    menus().erase(menu);
+    for (MenuHandle popup : popups) destroyMenuTree(popup);
+}
+
+void setOwner(MenuHandle menu, WindowHandle window) {
+    MenuRecord* record = findMenu(menu);
+    if (!record) return;
+    record->window = window;
+}
+
+}  // namespace
+
+void attachMenuBar(WindowRecord* record, MenuHandle menu) {
+    MenuRecord* bar = findMenu(menu);
+    if (!bar || !record->widget) return;
+    if (record->menu && record->menu != menu) destroyMenuTree(record->menu);
+    record->menu = menu;
+    bar->bar = true;
+    setOwner(menu, record->handle);
+    if (!record->menuBar) {
+        record->menuBar = new QMenuBar(record->widget);
+        record->cornerBar = new QMenuBar(record->menuBar);
+        record->menuBar->setCornerWidget(record->cornerBar, Qt::TopRightCorner);
+        record->menuBar->setNativeMenuBar(false);
+        record->cornerBar->setNativeMenuBar(false);
+    }
+    drawMenuBar(record->handle);
+}
+
+void destroyMenusOf(WindowRecord* record) {
+    if (record->menu) destroyMenuTree(record->menu);
+    record->menu = 0;
+}
+
+QMenu* popupQtMenu(MenuHandle popup) {
+    MenuRecord* record = findMenu(popup);
+    return record ? record->qmenu.data() : nullptr;
+}
+
+void preparePopup(MenuHandle popup) { rebuildPopup(popup); }
+
+QMenu* ensurePopupQtMenu(MenuHandle popup) {
+    if (QMenu* existing = popupQtMenu(popup)) return existing;
+    return qtMenuOf(popup, nullptr);
+}
+
+QAction* barAction(WindowHandle window, std::int32_t position) {
+    WindowRecord* record = findWindow(window);
+    if (!record || !record->menuBar) return nullptr;
+    for (QMenuBar* bar : {record->menuBar.data(), record->cornerBar.data()}) {
+        if (!bar) continue;
+        for (QAction* action : bar->actions()) {
+            if (action->property("platBarPosition").toInt() == position) return action;
+        }
+    }
+    return nullptr;
+}
+
+bool findCommandPath(MenuHandle menu, std::uint16_t id, std::vector<MenuHandle>* path, std::int32_t* position) {
+    MenuRecord* record = findMenu(menu);
+    if (!record) return false;
+    for (std::size_t i = 0; i < record->items.size(); ++i) {
+        const MenuItem& item = record->items[i];
+        if (item.popup) {
+            path->push_back(item.popup);
+            if (findCommandPath(item.popup, id, path, position)) return true;
+            path->pop_back();
+        } else if (!(item.flags & mf::separator) && item.id == id) {
+            *position = std::int32_t(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+void resetMenus() {
+    for (auto& [handle, record] : menus()) {
+        if (record.qmenu) record.qmenu->deleteLater();
+    }
+    menus().clear();
+}
+
+}  // namespace internal
+
+using namespace internal;
+
+MenuHandle loadMenu(InstanceHandle, const std::string& name) {
+    const MenuTemplate* tmpl = findMenuTemplate(name);
+    return tmpl ? createMenuFromTemplate(*tmpl) : 0;
+}
+
+MenuHandle createMenuFromTemplate(const MenuTemplate& tmpl) {
+    const MenuHandle bar = addMenu(true);
+    buildItems(bar, tmpl.items);
+    return bar;
+}
+
+MenuHandle createMenu() { return addMenu(true); }
+MenuHandle createPopupMenu() { return addMenu(false); }
+
+bool destroyMenu(MenuHandle menu) {
+    MenuRecord* record = findMenu(menu);
+    if (!record) return false;
+    if (record->bar && record->window) {
+        if (WindowRecord* window = findWindow(record->window); window && window->menu == menu) {
+            window->menu = 0;
+            if (window->menuBar) window->menuBar->clear();
+            if (window->cornerBar) window->cornerBar->clear();
+        }
+    }
+    destroyMenuTree(menu);
+    return true;
+}
+
+MenuHandle windowMenu(WindowHandle window) {
+    WindowRecord* record = findWindow(window);
+    return record ? record->menu : 0;
+}
+
+bool setMenu(WindowHandle window, MenuHandle menu) {
+    WindowRecord* record = findWindow(window);
+    if (!record || !record->topLevel || !findMenu(menu)) return false;
+    attachMenuBar(record, menu);
+    return true;
+}
+
+bool drawMenuBar(WindowHandle window) {
+    WindowRecord* record = findWindow(window);
+    if (!record || !record->menuBar) return false;
+    MenuRecord* bar = findMenu(record->menu);
+    record->menuBar->clear();
+    record->cornerBar->clear();
+    if (!bar) return true;
+    bool hasCorner = false;
+    for (std::size_t i = 0; i < bar->items.size(); ++i) {
+        const MenuItem& item = bar->items[i];
+        if (item.flags & mf::separator) continue;
+        QMenuBar* target = (item.flags & mf::helpRight) ? record->cornerBar.data() : record->menuBar.data();
+        hasCorner = hasCorner || target == record->cornerBar;
+        QAction* action = nullptr;
+        if (item.popup) {
+            QMenu* qmenu = qtMenuOf(item.popup, target);
+            action = qmenu->menuAction();
+            action->setText(toQt(item.text));
+            target->addAction(action);
+        } else {
+            action = target->addAction(toQt(item.text));
+            const std::uint16_t id = item.id;
+            const WindowHandle owner = window;
+            QObject::connect(action, &QAction::triggered, action, [owner, id] {
+                postMessage(owner, msg::Command, WParam(makeLong(id, notify::none)), 0);
+            });
+        }
+        action->setProperty("platBarPosition", int(i));
+        action->setEnabled(!(item.flags & (mf::grayed | mf::disabled)));
+    }
+    record->cornerBar->setVisible(hasCorner);
+    record->cornerBar->adjustSize();
+    record->menuBar->update();
+    return true;
+}
+
+MenuHandle subMenu(MenuHandle menu, std::int32_t position) {
+    MenuRecord* record = findMenu(menu);
+    if (!record || position < 0 || std::size_t(position) >= record->items.size()) return 0;
+    return record->items[std::size_t(position)].popup;
+}
+
+std::int32_t menuItemCount(MenuHandle menu) {
+    MenuRecord* record = findMenu(menu);
+    return record ? std::int32_t(record->items.size()) : -1;
+}
+
+std::int32_t menuItemId(MenuHandle menu, std::int32_t position) {
+    MenuRecord* record = findMenu(menu);
+    if (!record || position < 0 || std::size_t(position) >= record->items.size()) return -1;
+    const MenuItem& item = record->items[std::size_t(position)];
+    return item.popup ? -1 : (item.flags & mf::separator) ? 0 : item.id;
+}
+
+std::string menuItemText(MenuHandle menu, std::int32_t position) {
+    MenuRecord* record = findMenu(menu);
+    if (!record || position < 0 || std::size_t(position) >= record->items.size()) return {};
+    return record->items[std::size_t(position)].text;
+}
+
+std::int32_t enableMenuItem(MenuHandle menu, std::uint32_t item, By by, std::uint32_t state) {
+    Found found = findItem(menu, item, by);
+    if (!found.menu) return -1;
+    MenuItem& it = found.menu->items[found.index];
+    const std::int32_t previous = std::int32_t(it.flags & (mf::grayed | mf::disabled));
+    it.flags = (it.flags & ~(mf::grayed | mf::disabled)) | (state & (mf::grayed | mf::disabled));
+    return previous;
+}
+
+std::int32_t checkMenuItem(MenuHandle menu, std::uint32_t item, By by, bool checked) {
+    Found found = findItem(menu, item, by);
+    if (!found.menu) return -1;
+    MenuItem& it = found.menu->items[found.index];
+    const std::int32_t previous = std::int32_t(it.flags & mf::checked);
+    it.flags = checked ? (it.flags | mf::checked) : (it.flags & ~mf::checked);
+    return previous;
+}
+
+std::int32_t menuItemState(MenuHandle menu, std::uint32_t item, By by) {
+    Found found = findItem(menu, item, by);
+    return found.menu ? std::int32_t(found.menu->items[found.index].flags) : -1;
+}
+
+bool appendMenu(MenuHandle menu, std::uint32_t flags, std::uint32_t idOrPopup, const std::string& text) {
+    MenuRecord* record = findMenu(menu);
+    if (!record) return false;
+    MenuItem item;
+    item.text = text;
+    item.flags = flags;
+    if (flags & mf::popup) {
+        MenuRecord* popup = findMenu(MenuHandle(idOrPopup));
+        if (!popup || MenuHandle(idOrPopup) == menu) return false;
+        item.popup = MenuHandle(idOrPopup);
+        popup->parent = menu;
+        popup->bar = false;
+        record = findMenu(menu);
+    } else if (!(flags & mf::separator)) {
+        item.id = std::uint16_t(idOrPopup);
+    }
+    record->items.push_back(item);
+    return true;
+}
+
+bool deleteMenu(MenuHandle menu, std::uint32_t item, By by) {
+    Found found = findItem(menu, item, by);
+    if (!found.menu) return false;
+    const MenuHandle popup = found.menu->items[found.index].popup;
+    found.menu->items.erase(found.menu->items.begin() + std::ptrdiff_t(found.index));
+    if (popup) destroyMenuTree(popup);
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,129 @@
+#include "platform/resource.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+#include <cstring>
+#include <map>
+
+#include "platform/core_state.h"
+#include "platform/menu.h"
+
+namespace plat {
+namespace internal {
+namespace {
+
+std::string upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+struct Resources {
+    std::map<std::string, QImage> bitmaps;
+    std::map<std::string, QImage> icons;
+    std::map<std::string, IconHandle> iconHandles;
+    std::map<IconHandle, QIcon> loadedIcons;
+    std::map<std::string, MenuTemplate> menus;
+    std::map<std::uint32_t, std::string> strings;
+};
+
+Resources& resources() {
+    static Resources r;
+    return r;
+}
+
+bool decode(const std::uint8_t* bytes, std::size_t length, QImage* out) {
+    ensureApplication();
+    if (!bytes || length == 0) return false;
+    QImage image;
+    if (!image.loadFromData(bytes, qsizetype(length))) return false;
+    *out = image.convertToFormat(QImage::Format_RGB32);
+    return true;
+}
+
+}  // namespace
+
+QIcon qtIconOf(IconHandle icon) {
+    auto it = resources().loadedIcons.find(icon);
+    return it == resources().loadedIcons.end() ? QIcon() : it->second;
+}
+
+}  // namespace internal
+
+using namespace internal;
+
+bool registerBitmap(const std::string& name, const std::uint8_t* bytes, std::size_t length) {
+    QImage image;
+    if (!decode(bytes, length, &image)) return false;
+    resources().bitmaps[upper(name)] = image;
+    return true;
+}
+
+bool registerBitmap(const std::string& name, const std::vector<std::uint8_t>& imageBytes) {
+    return registerBitmap(name, imageBytes.data(), imageBytes.size());
+}
+
+bool registerIcon(const std::string& name, const std::vector<std::uint8_t>& imageBytes) {
+    QImage image;
+    if (!decode(imageBytes.data(), imageBytes.size(), &image)) return false;
+    resources().icons[upper(name)] = image;
+    resources().iconHandles.erase(upper(name));
+    return true;
+}
+
+bool registerMenu(const std::string& name, const MenuTemplate& tmpl) {
+    if (name.empty()) return false;
+    resources().menus[upper(name)] = tmpl;
+    return true;
+}
+
+void registerString(std::uint32_t number, const std::string& text) { resources().strings[number] = text; }
+
+void clearResources() { resources() = Resources{}; }
+
+BitmapHandle loadBitmap(InstanceHandle, const std::string& name) {
+    auto it = resources().bitmaps.find(upper(name));
+    if (it == resources().bitmaps.end()) return 0;
+    auto object = std::make_shared<GdiObject>();
+    object->kind = GdiKind::bitmap;
+    object->image = it->second;
+    return addGdi(object);
+}
+
+IconHandle loadIcon(InstanceHandle, const std::string& name) {
+    Resources& r = resources();
+    const std::string key = upper(name);
+    if (auto known = r.iconHandles.find(key); known != r.iconHandles.end()) return known->second;
+    auto it = r.icons.find(key);
+    if (it == r.icons.end()) return 0;
+    const IconHandle handle = newHandle();
+    r.iconHandles[key] = handle;
+    r.loadedIcons[handle] = QIcon(QPixmap::fromImage(it->second));
+    return handle;
+}
+
+const MenuTemplate* findMenuTemplate(const std::string& name) {
+    auto it = resources().menus.find(upper(name));
+    return it == resources().menus.end() ? nullptr : &it->second;
+}
+
+std::size_t loadString(InstanceHandle, std::uint32_t number, char* buffer, std::size_t size) {
+    if (!buffer || size == 0) return 0;
+    auto it = resources().strings.find(number);
+    if (it == resources().strings.end()) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    const std::size_t n = std::min(it->second.size(), size - 1);
+    std::memcpy(buffer, it->second.data(), n);
+    buffer[n] = '\0';
+    return n;
+}
+
+std::string loadString(InstanceHandle, std::uint32_t number) {
+    auto it = resources().strings.find(number);
+    return it == resources().strings.end() ? std::string() : it->second;
+}
+
+}  // namespace plat
