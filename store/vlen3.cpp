@@ -681,7 +681,9 @@ int32_t vlWrite(VlFd* fd, int32_t n, const void* buffer, int32_t length) {
 int32_t vlRead(VlFd* fd, int32_t n, void* buffer, int32_t maxLength) {
   if (!vlCheckFd(fd, 0)) return -1;
   if (maxLength < 0) return errSet(kMod, kFnVlRead, kErrBadArgs, __LINE__);
-  if (n < 1 || n > fd->header.mapEntries) return 0;
+  if (n < 1) return 0;
+  // In shared mode the range is checked against the header just re-read, so
+  // records another process added are seen.
   int32_t took = 0;
   if (fd->mode & kVlShared) {
     took = vlMuEntry(fd);
@@ -691,6 +693,10 @@ int32_t vlRead(VlFd* fd, int32_t n, void* buffer, int32_t maxLength) {
     vlMuAbort(fd, took);
     return errSet(kMod, kFnVlRead, code, line);
   };
+  if (n > fd->header.mapEntries) {
+    vlMuAbort(fd, took);
+    return 0;
+  }
   MapEntry e{};
   if (readEntry(fd, n, e, kFnVlRead) < 0) return fail(0, __LINE__);
   if (e.length == 0) {

@@ -1,0 +1,172 @@
+// Two processes on one pair: the header lock, the owner field and the lock
+// table in the mapper header.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include "tests/store/vlen_fixture.h"
+
+namespace vltest {
+namespace {
+
+// A child process that runs `body` and reports through its exit status.
+// The child signals with ready() and then waits until the parent calls go().
+class Child {
+ public:
+  explicit Child(std::function<int(Child&)> body) {
+    if (pipe(toParent_) != 0 || pipe(toChild_) != 0) std::abort();
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int status = body(*this);
+      _exit(status);
+    }
+  }
+  ~Child() {
+    if (pid_ > 0) join();
+    for (int f : {toParent_[0], toParent_[1], toChild_[0], toChild_[1]}) close(f);
+  }
+  void ready() { (void)!write(toParent_[1], "r", 1); }
+  void waitForGo() {
+    char c;
+    (void)!read(toChild_[0], &c, 1);
+  }
+  void waitReady() {
+    char c;
+    ASSERT_EQ(read(toParent_[0], &c, 1), 1);
+  }
+  void go() { (void)!write(toChild_[1], "g", 1); }
+  int join() {
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int toParent_[2] = {-1, -1}, toChild_[2] = {-1, -1};
+};
+
+class VlTwoProcesses : public VlPair {
+ protected:
+  void SetUp() override {
+    VlPair::SetUp();
+    // This process may have taken its id in another directory; children
+    // must get a different one here.
+    const int16_t id = vlProcId();
+    ASSERT_GT(id, 0);
+    storetest::writeAll(dir_.file("proc.id"), le16(id + 1));
+    create();
+    open(0x8001);
+    first_ = add(100, 'p');
+  }
+  int32_t first_ = 0;
+};
+
+TEST_F(VlTwoProcesses, ExclusiveOwnerKeepsTheOtherProcessOut) {
+  ASSERT_EQ(vlSetMode(fd_, 0x4001), 0x4005);
+  EXPECT_EQ(mapper16(kOffOwner), vlProcId());
+  Child refused([&](Child&) {
+    storetest::resetErrors();
+    VlFd* other = vlOpen(base().c_str(), 0x8001);
+    if (other != nullptr) return 1;
+    if (storeError.code != kErrFileLock || !storetest::historyHas(kErrOwned)) return 2;
+    return 0;
+  });
+  EXPECT_EQ(refused.join(), 0);
+
+  EXPECT_EQ(vlSetMode(fd_, 0x8001), 0);  // gives the pair up
+  EXPECT_EQ(mapper16(kOffOwner), 0);
+  Child admitted([&](Child&) {
+    VlFd* other = vlOpen(base().c_str(), 0x8001);
+    if (other == nullptr) return 1;
+    return vlClose(other) == 0 ? 0 : 2;
+  });
+  EXPECT_EQ(admitted.join(), 0);
+}
+
+TEST_F(VlTwoProcesses, SharedHandlesSeeEachOthersChanges) {
+  Child writer([&](Child&) {
+    VlFd* other = vlOpen(base().c_str(), 0x8001);
+    if (other == nullptr) return 1;
+    const int32_t n = vlAvl(other);
+    if (n != 2 || vlWrite(other, n, "from child", 10) != 10) return 2;
+    if (vlFree(other, 1) != 100) return 3;
+    return vlClose(other) == 0 ? 0 : 4;
+  });
+  ASSERT_EQ(writer.join(), 0);
+  EXPECT_EQ(read(2), "from child");
+  EXPECT_EQ(read(1), "");
+  EXPECT_EQ(vlAvl(fd_), 1);  // the child's freed number
+  EXPECT_EQ(mapper16(kOffOpen), 1);
+}
+
+TEST_F(VlTwoProcesses, HeaderLockHeldElsewhereFailsTheOperation) {
+  Child holder([&](Child& self) {
+    VlFd* other = vlOpen(base().c_str(), 0x8001);
+    if (other == nullptr || vlMuEntry(other) != 1) return 1;
+    self.ready();
+    self.waitForGo();
+    vlMuExit(other, 1);
+    return vlClose(other) == 0 ? 0 : 2;
+  });
+  holder.waitReady();
+  char buf[200];
+  EXPECT_EQ(vlRead(fd_, first_, buf, 0), -1);
+  EXPECT_EQ(storeError.code, kErrFileLock);
+  storetest::resetErrors();
+  EXPECT_EQ(vlWrite(fd_, first_, "x", 1), -1);
+  EXPECT_EQ(storeError.code, kErrFileLock);
+  holder.go();
+  EXPECT_EQ(holder.join(), 0);
+  EXPECT_EQ(vlRead(fd_, first_, buf, 0), 100);
+}
+
+TEST_F(VlTwoProcesses, RecordReadWithLockIsHeldAgainstOthers) {
+  Child locker([&](Child& self) {
+    VlFd* other = vlOpen(base().c_str(), 0x8010);  // reads lock their record
+    char buf[200];
+    if (other == nullptr || vlRead(other, 1, buf, 0) != 100) return 1;
+    self.ready();
+    self.waitForGo();
+    return vlClose(other) == 0 ? 0 : 2;  // its locks go with it
+  });
+  locker.waitReady();
+  EXPECT_EQ(mapper16(kOffLockCount), 1);
+  EXPECT_EQ(vlWrite(fd_, first_, "x", 1), -1);
+  EXPECT_EQ(storeError.code, kErrRecordLock);
+  EXPECT_EQ(vlFree(fd_, first_), -1);
+  EXPECT_EQ(storeError.code, kErrRecordLock);
+  EXPECT_EQ(vlLock(fd_, first_), -1);
+  EXPECT_EQ(vlUnLock(fd_, first_), -1);
+  EXPECT_EQ(vlLockCheck(fd_, first_), -1);
+  storetest::resetErrors();
+  EXPECT_EQ(vlSetMode(fd_, 0x4001), -1);  // another process holds a lock
+  EXPECT_EQ(storeError.code, kErrFileLock);
+  locker.go();
+  ASSERT_EQ(locker.join(), 0);
+  EXPECT_EQ(mapper16(kOffLockCount), 0);
+  EXPECT_EQ(vlWrite(fd_, first_, "x", 1), 1);
+}
+
+TEST_F(VlTwoProcesses, LockTableHoldsThirtyEntries) {
+  for (int32_t n = 1; n <= 30; ++n) ASSERT_EQ(vlLock(fd_, n), 0) << n;
+  EXPECT_EQ(mapper16(kOffLockCount), 30);
+  EXPECT_EQ(vlLock(fd_, 31), -1);
+  EXPECT_EQ(storeError.code, kErrLockOverflow);
+  EXPECT_EQ(vlUnLock(fd_, 7), 0);
+  EXPECT_EQ(vlLock(fd_, 1), 0);  // already this process's: no new entry
+  EXPECT_EQ(mapper16(kOffLockCount), 29);
+  EXPECT_EQ(vlUnLock(fd_, 0), 0);  // all of this process's locks
+  EXPECT_EQ(mapper16(kOffLockCount), 0);
+}
+
+TEST_F(VlTwoProcesses, ExclusiveModeTakesNoRecordLocks) {
+  reopen(0x4001);
+  EXPECT_EQ(vlLock(fd_, first_), 0);
+  EXPECT_EQ(mapper16(kOffLockCount), 0);
+}
+
+}  // namespace
+}  // namespace vltest
