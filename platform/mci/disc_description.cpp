@@ -85,7 +85,7 @@ bool cleanText(std::string_view s, std::string& out) {
 DriveToc DiscDescription::toc() const {
     DriveToc toc;
     std::int32_t start = leadInMs;
-    for (const DiscTrackSpec& t : tracks) {
+    for (const DiscTrack& t : tracks) {
         toc.tracks.push_back({start, t.lengthMs, t.audio});
         start += t.lengthMs;
     }
@@ -147,7 +147,7 @@ bool parseLines(std::string_view text, TrayContents& tray, std::string& error, b
         } else if (keyword == "track") {
             std::size_t space = 0;
             while (space < rest.size() && !isBlank(rest[space])) ++space;
-            DiscTrackSpec track;
+            DiscTrack track;
             if (!parseLength(rest.substr(0, space), track.lengthMs) || track.lengthMs < 1)
                 return fail("a track length is m:ss, m:ss.fff or milliseconds, at least 1 ms");
             const std::string kind = lower(trim(rest.substr(space)));
@@ -210,7 +210,7 @@ std::string formatTray(const TrayContents& tray) {
     if (!d.title.empty()) text += "title " + d.title + "\n";
     text += "lead-in " + std::to_string(d.leadInMs) + "\n";
     if (d.playingElsewhere) text += "elsewhere\n";
-    for (const DiscTrackSpec& t : d.tracks) text += "track " + formatLength(t.lengthMs) + (t.audio ? "\n" : " data\n");
+    for (const DiscTrack& t : d.tracks) text += "track " + formatLength(t.lengthMs) + (t.audio ? "\n" : " data\n");
     return text;
 }
 

@@ -26,10 +26,10 @@
 
 namespace plat {
 
-struct DiscTrackSpec {
+struct DiscTrack {
     std::int32_t lengthMs = 0;
     bool audio = true;
-    bool operator==(const DiscTrackSpec&) const = default;
+    bool operator==(const DiscTrack&) const = default;
 };
 
 struct DiscDescription {
@@ -37,7 +37,7 @@ struct DiscDescription {
     std::string title;
     std::int32_t leadInMs = 2000;
     bool playingElsewhere = false;
-    std::vector<DiscTrackSpec> tracks;
+    std::vector<DiscTrack> tracks;
 
     // The table of contents: track 1 at leadInMs, each next track where the last ended.
     DriveToc toc() const;

@@ -44,7 +44,7 @@ TEST(DiscDescriptionTest, ParsesTracksAndRefusesBadLines) {
             ASSERT_TRUE(ok) << error;
             ASSERT_TRUE(tray.disc);
             std::vector<std::int32_t> lengths;
-            for (const DiscTrackSpec& t : tray.disc->tracks) lengths.push_back(t.lengthMs);
+            for (const DiscTrack& t : tray.disc->tracks) lengths.push_back(t.lengthMs);
             EXPECT_EQ(lengths, c.lengths);
         } else {
             EXPECT_FALSE(ok);
