@@ -130,16 +130,16 @@ int sign(int v) { return (v > 0) - (v < 0); }
 
 int16_t compareBuiltIn(int16_t length, int16_t kind, const uint8_t* a, const uint8_t* b) {
   switch (kind) {
-    case kKeyText:
+    case kLioKeyText:
       for (int i = 0; i < length; ++i) {
         if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
         if (a[i] == 0) return 0;
       }
       return 0;
-    case kKeyInt16:
+    case kLioKeyInt16:
       if (length >= 2) return static_cast<int16_t>(sign(lioGet16(a) - lioGet16(b)));
       break;
-    case kKeyInt32:
+    case kLioKeyInt32:
       if (length >= 4) {
         int32_t x = lioGet32(a), y = lioGet32(b);
         return static_cast<int16_t>((x > y) - (x < y));
@@ -148,7 +148,7 @@ int16_t compareBuiltIn(int16_t length, int16_t kind, const uint8_t* a, const uin
     default:
       break;
   }
-  // kKeyBytes, and too short an integer key
+  // kLioKeyBytes, and too short an integer key
   for (int i = 0; i < length; ++i) {
     if (a[i] != b[i]) return a[i] < b[i] ? -1 : 1;
   }
@@ -156,8 +156,8 @@ int16_t compareBuiltIn(int16_t length, int16_t kind, const uint8_t* a, const uin
 }
 
 bool hasBuiltInComparison(int16_t type) {
-  int16_t kind = type & kKeyTypeMask;
-  return kind == kKeyText || kind == kKeyInt16 || kind == kKeyInt32 || kind == kKeyBytes;
+  int16_t kind = type & kLioKeyTypeMask;
+  return kind == kLioKeyText || kind == kLioKeyInt16 || kind == kLioKeyInt32 || kind == kLioKeyBytes;
 }
 
 int compareParts(const Index& ix, const uint8_t* a, const uint8_t* b) {
@@ -165,17 +165,16 @@ int compareParts(const Index& ix, const uint8_t* a, const uint8_t* b) {
                  b + ix.keyOffset);
 }
 
-// Order of two stored keys in the index.
+// Order of two stored keys in the index. The direction turns the key part
+// round; the distinguishing number of duplicates (the caller's prefix or the
+// serial suffix) ascends in either direction, so that number 0 always comes
+// before its equals and a new duplicate, which takes the highest serial, after
+// them.
 int lioKeyCmp(const Index& ix, const uint8_t* a, const uint8_t* b) {
   int c = sign(compareParts(ix, a, b));
   if (!ix.dup || c != 0) return ix.direction * c;
-  if (ix.prefix) {
-    int32_t x = lioGet32(a), y = lioGet32(b);
-    return ix.direction * ((x > y) - (x < y));
-  }
-  // Serials of the suffix form ascend in either direction, so that a new
-  // duplicate, which takes the highest serial, always sits after its equals.
-  int32_t x = lioGet32(a + ix.keyLength - 4), y = lioGet32(b + ix.keyLength - 4);
+  int at = ix.prefix ? 0 : ix.keyLength - 4;
+  int32_t x = lioGet32(a + at), y = lioGet32(b + at);
   return (x > y) - (x < y);
 }
 
@@ -209,20 +208,20 @@ int16_t loadIndex(LioFd* desc, Index& ix, int16_t fn) {
   int16_t dup = lioGet16(ix.hdr + lioHdr::kDuplicates);
   ix.direction = lioGet16(ix.hdr + lioHdr::kDirection);
   ix.dup = dup != 0;
-  ix.prefix = ix.dup && (ix.type & kKeyPrefixDup) != 0;
+  ix.prefix = ix.dup && (ix.type & kLioKeyPrefixDup) != 0;
   ix.maxKeys = 2 * ix.order;
   ix.cmpLen = ix.dup && !ix.prefix ? ix.keyLength - 4 : ix.keyLength;
   ix.keyOffset = ix.prefix ? 4 : 0;
   int32_t root = lioGet32(ix.hdr + lioHdr::kRoot);
   int32_t pages = lioGet32(ix.hdr + lioHdr::kPages);
   int compared = ix.cmpLen - ix.keyOffset;
-  int16_t kind = ix.type & kKeyTypeMask;
+  int16_t kind = ix.type & kLioKeyTypeMask;
   bool sane = ix.order >= 1 && ix.order <= kLioMaxOrder && ix.keyLength >= 1 &&
               ix.keyLength <= kLioMaxKeyLength && (dup == 0 || dup == 1) &&
               (ix.direction == 1 || ix.direction == -1) &&
               ix.pageSize == lioPageSize(ix.order, ix.keyLength) && compared >= 0 &&
-              ix.cmpLen >= 1 && (kind != kKeyInt16 || compared >= 2) &&
-              (kind != kKeyInt32 || compared >= 4) && (root == 0) == (pages == 0) &&
+              ix.cmpLen >= 1 && (kind != kLioKeyInt16 || compared >= 2) &&
+              (kind != kLioKeyInt32 || compared >= 4) && (root == 0) == (pages == 0) &&
               pages >= 0 && desc->curKey != nullptr;
   if (!sane) return BT_ERR(fn, kErrInternal);
   if (!hasBuiltInComparison(ix.type) && w.cmpFunc == nullptr) return BT_ERR(fn, kErrBtNoCmpFunc);
@@ -783,7 +782,7 @@ class Operation {
 int16_t ndxCmp1(int16_t length, int16_t type, const void* a, const void* b) {
   const auto* x = static_cast<const uint8_t*>(a);
   const auto* y = static_cast<const uint8_t*>(b);
-  if (hasBuiltInComparison(type)) return compareBuiltIn(length, type & kKeyTypeMask, x, y);
+  if (hasBuiltInComparison(type)) return compareBuiltIn(length, type & kLioKeyTypeMask, x, y);
   if (w.cmpFunc == nullptr) {
     BT_ERR(kFnNdxCmp1, kErrBtNoCmpFunc);
     return 0;

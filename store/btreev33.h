@@ -9,6 +9,8 @@
 //   duplicates, suffix     key (L - 4) | i32 serial     the key, then the serial
 //   duplicates, prefix     i32 number  | key (L - 4)    the key, then the number
 // cmpLen (bytes handed in and out) is L, or L - 4 for the suffix form.
+// Descending order turns the key part round; the number or serial of
+// duplicates ascends in either order (number 0 comes before its equals).
 //
 // Key type word (set when the index is made):
 //   0x000F  1 text (unsigned bytes up to the first zero of the first key),
@@ -42,15 +44,15 @@ inline constexpr int kLioMaxOrder = 12;
 inline constexpr int kLioDefaultOrder = 7;
 
 // Key type word bits.
-inline constexpr int16_t kKeyText = 1;
-inline constexpr int16_t kKeyFloat = 2;
-inline constexpr int16_t kKeyInt16 = 3;
-inline constexpr int16_t kKeyInt32 = 4;
-inline constexpr int16_t kKeyBytes = 5;
-inline constexpr int16_t kKeyTypeMask = 0x000F;
-inline constexpr int16_t kKeyPrefixDup = 0x0010;
-inline constexpr int16_t kKeyDescending = 0x0040;
-inline constexpr int16_t kKeyDuplicates = 0x0080;
+inline constexpr int16_t kLioKeyText = 1;
+inline constexpr int16_t kLioKeyFloat = 2;
+inline constexpr int16_t kLioKeyInt16 = 3;
+inline constexpr int16_t kLioKeyInt32 = 4;
+inline constexpr int16_t kLioKeyBytes = 5;
+inline constexpr int16_t kLioKeyTypeMask = 0x000F;
+inline constexpr int16_t kLioKeyPrefixDup = 0x0010;
+inline constexpr int16_t kLioKeyDescending = 0x0040;
+inline constexpr int16_t kLioKeyDuplicates = 0x0080;
 
 // B-tree layer messages (in errBtreeTexts after the function names).
 enum : int16_t {

@@ -1,0 +1,120 @@
+// Damaged index pages: one damage per case, each failing with its exact code,
+// never reading outside a page, never looping.
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/store/btree_fixture.h"
+
+namespace {
+
+using btreetest::BtreeFile;
+using btreetest::decodePage;
+using btreetest::DiskPage;
+using btreetest::int32Key;
+using Bytes = std::vector<uint8_t>;
+
+constexpr int kKeys = 60;  // three levels at order 2
+
+struct Tree {
+  int32_t root;
+  int32_t pageSize;
+  int32_t leftLeaf;   // the leftmost leaf
+  int32_t rightLeaf;  // the leftmost leaf right of the root's first key
+};
+
+int32_t leftmostLeaf(const Bytes& file, int32_t address) {
+  for (int level = 0; level < kLioMaxDepth; ++level) {
+    DiskPage p = decodePage(file, address, 4);
+    if (p.child0 == 0) break;
+    address = p.child0;
+  }
+  return address;
+}
+
+enum class Op { Walk, Search, Insert, Delete };
+
+struct CorruptCase {
+  const char* name;
+  std::function<void(Bytes&, const Tree&)> damage;
+  Op op;
+  int16_t code;
+};
+
+int32_t run(LioFd* d, Op op) {
+  Bytes key(4);
+  switch (op) {
+    case Op::Walk: {
+      int32_t r = lioFirst(d, key.data());
+      for (int i = 0; i < 4 * kKeys && r > 0; ++i) r = lioNext(d, key.data());
+      return r;
+    }
+    case Op::Search:
+      return lioSearch(d, int32Key(2).data());
+    case Op::Insert:
+      return lioInsert(d, int32Key(1000).data(), 1000);
+    case Op::Delete:
+      return lioDelete(d, int32Key(2).data());
+  }
+  return 0;
+}
+
+class BtreeCorruption : public ::testing::TestWithParam<CorruptCase> {};
+
+TEST_P(BtreeCorruption, FailsWithItsCode) {
+  const CorruptCase& c = GetParam();
+  BtreeFile f({{4, kLioKeyInt32, 2}});
+  for (int k = 1; k <= kKeys; ++k) ASSERT_EQ(lioInsert(f.index(), int32Key(2 * k).data(), k), k);
+  Tree t{f.header32(0, lioHdr::kRoot), f.header16(0, lioHdr::kPageSize), 0, 0};
+  f.close();
+
+  Bytes file = storetest::readAll(f.path());
+  t.leftLeaf = leftmostLeaf(file, t.root);
+  t.rightLeaf = leftmostLeaf(file, decodePage(file, t.root, 4).items.at(0).child);
+  ASSERT_NE(t.leftLeaf, t.root);
+  ASSERT_NE(t.rightLeaf, t.leftLeaf);
+  c.damage(file, t);
+  storetest::writeAll(f.path(), file);
+
+  storetest::resetErrors();
+  f.open();
+  EXPECT_EQ(run(f.index(), c.op), -1);
+  EXPECT_EQ(storeError.code, c.code) << errFormat();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, BtreeCorruption,
+    ::testing::Values(
+        CorruptCase{"CountAboveTwiceTheOrder", [](Bytes& b, const Tree& t) { b[t.root] = 5; }, Op::Search,
+                    kErrInternal},
+        CorruptCase{"NegativeCount", [](Bytes& b, const Tree& t) { b[t.root] = 0xFF; }, Op::Walk, kErrInternal},
+        CorruptCase{"FreedPageInTheTree",
+                    [](Bytes& b, const Tree& t) {
+                      std::copy(std::begin(kLioFreedMarker), std::end(kLioFreedMarker), b.begin() + t.leftLeaf);
+                    },
+                    Op::Walk, kErrInternal},
+        CorruptCase{"ChildBeyondTheFile",
+                    [](Bytes& b, const Tree& t) { storetest::put32(b, t.root + 1, 0x7FFFFF00); }, Op::Walk,
+                    kErrInternal},
+        CorruptCase{"ChildInsideTheHeaderBlock", [](Bytes& b, const Tree& t) { storetest::put32(b, t.root + 1, 250); },
+                    Op::Search, kErrInternal},
+        CorruptCase{"ChildPointingToItsParent",
+                    [](Bytes& b, const Tree& t) { storetest::put32(b, t.root + 1, t.root); }, Op::Walk,
+                    kErrInternal},
+        CorruptCase{"InnerPageWithALeafChild",
+                    [](Bytes& b, const Tree& t) { storetest::put32(b, t.root + 5 + 4, 0); }, Op::Insert,
+                    kErrInternal},
+        // A key below the root's first key in the subtree right of it: the
+        // walk would step back.
+        CorruptCase{"KeyOnTheWrongSideOfItsParent",
+                    [](Bytes& b, const Tree& t) { storetest::put32(b, t.rightLeaf + 5, 0); }, Op::Walk,
+                    kErrInternal},
+        CorruptCase{"LeafBelowTheOrder", [](Bytes& b, const Tree& t) { b[t.leftLeaf] = 1; }, Op::Delete,
+                    kErrInternal},
+        CorruptCase{"EmptyLeaf", [](Bytes& b, const Tree& t) { b[t.leftLeaf] = 0; }, Op::Walk, kErrInternal},
+        CorruptCase{"TruncatedFile", [](Bytes& b, const Tree& t) { b.resize(b.size() - t.pageSize / 2); },
+                    Op::Walk, kErrRead}),
+    [](const ::testing::TestParamInfo<CorruptCase>& i) { return i.param.name; });
+
+}  // namespace
