@@ -1,47 +1,199 @@
 #include "catalog/disc_lookup.h"
 
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "catalog/record.h"
 #include "catalog/working_copy.h"
 #include "panel/main_window.h"
 #include "panel/resources/strings.h"
 #include "platform/msgbox.h"
 #include "platform/resource.h"
 #include "platform/window.h"
-#include <cstdio>
 #include "player/app_state.h"
+#include "player/mci_channel.h"
+#include "player/transport.h"
+#include "store/isamv3.h"
 
 std::int16_t catalogDirty = 0;
+IsamFd* catalogHandle = nullptr;
+std::int16_t catalogOpen = 0;
 
-// The catalog of this build holds no records yet: every disc is new to it.
-void showDisc() {
-    const std::string& base = appState.catalogBase;
-    const std::size_t slash = base.find_last_of('/');
-    const std::string caption = appState.caption + " - " + (slash == std::string::npos ? base : base.substr(slash + 1));
-    setSavedCaption(caption);
-    plat::setWindowText(appState.mainWindow, caption);
-    for (int t = 1; t < 100; ++t) trackTitles[t][0] = '\0';
-    for (int id = 200; id <= 209; ++id) plat::setDialogItemText(appState.mainWindow, std::uint16_t(id), "");
-    plat::setDialogItemText(appState.mainWindow, 100, "");
-    plat::setDialogItemText(appState.mainWindow, 101, "");
-    artistText[0] = '\0';
-    titleText[0] = '\0';
+namespace {
+
+// The length of the record the last successful findDisc read.
+int lastFoundLength = 0;
+
+// Room for 99 titles of 50 characters: such a record is longer than a catalog admits,
+// and the store refuses it with its own message instead of a buffer being overrun.
+constexpr std::int16_t saveBufferSize = std::int16_t(rec::trackTitles + 99 * titleSize);
+
+std::string text(std::uint32_t number) { return plat::loadString(appState.instance, number); }
+
+bool fileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
 }
 
-int saveDisc() { return 0; }
+void errorBox(std::uint32_t number, plat::MessageBoxIcon icon) {
+    plat::messageBox(appState.mainWindow, text(number), text(str::error), plat::MessageBoxButtons::ok, icon);
+}
 
-int askSaveChanges() { return 0; }
+}  // namespace
+
+std::string formatText(std::uint32_t stringNumber, const std::string& argument) {
+    const std::string format = text(stringNumber);
+    const int needed = std::snprintf(nullptr, 0, format.c_str(), argument.c_str());
+    if (needed < 0) return format;
+    std::string out(std::size_t(needed) + 1, '\0');
+    std::snprintf(out.data(), out.size(), format.c_str(), argument.c_str());
+    out.resize(std::size_t(needed));
+    return out;
+}
+
+std::string fileNamePart(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void showStoreError() {
+    plat::messageBox(appState.mainWindow, bt3ErrText(), text(str::error), plat::MessageBoxButtons::ok,
+                     plat::MessageBoxIcon::information);
+}
+
+int createCatalog() {
+    if (bt3VlCreate(appState.catalogBase.c_str(), catalogKeys, catalogMinRecord, catalogMaxRecord, catalogGranule) == 0)
+        return 0;
+    showStoreError();
+    return -1;
+}
+
+int openCatalog() {
+    catalogOpen = 0;
+    if (!fileExists(appState.catalogBase + ".st") && createCatalog() != 0) return -1;
+    catalogHandle = bt3Open(appState.catalogBase.c_str(), catalogOpenMode);
+    if (catalogHandle == nullptr) {
+        showStoreError();
+        return -1;
+    }
+    catalogOpen = 1;
+    return 0;
+}
+
+void closeCatalog() {
+    if (!catalogOpen) return;
+    if (bt3Close(catalogHandle) != 0) {
+        // The handle is gone all the same: the store frees it whatever a step answered.
+        catalogHandle = nullptr;
+        showStoreError();
+        return;
+    }
+    catalogHandle = nullptr;
+    catalogOpen = 0;
+}
+
+int findDisc() {
+    const bool opened = openCatalog() == 0;
+    int found = 0;
+    if (opened) {
+        found = bt3Find(catalogHandle, reinterpret_cast<char*>(discRecord));
+        closeCatalog();
+    }
+    const std::string caption = appState.caption + " - " + fileNamePart(appState.catalogBase);
+    setSavedCaption(caption);
+    plat::setWindowText(appState.mainWindow, caption);
+    if (!opened) return -1;
+    if (found != 0 && found != -1 && readLe16(discRecord + rec::version) != rec::currentVersion) {
+        errorBox(str::unsupportedVersion, plat::MessageBoxIcon::stop);
+        return -1;
+    }
+    if (found == 0) return 1;
+    if (found == -1) {
+        showStoreError();
+        return -1;
+    }
+    lastFoundLength = found;
+    return 0;
+}
+
+void showDisc() {
+    const int result = discRecord != nullptr ? findDisc() : -1;
+    const plat::WindowHandle w = appState.mainWindow;
+    if (result != 0) {
+        for (int t = 1; t < 100; ++t) trackTitles[t][0] = '\0';
+        for (int id = ctl::firstTrackField; id <= ctl::lastTrackField; ++id) plat::setDialogItemText(w, std::uint16_t(id), "");
+        plat::setDialogItemText(w, ctl::artist, "");
+        plat::setDialogItemText(w, ctl::title, "");
+        artistText[0] = '\0';
+        titleText[0] = '\0';
+        return;
+    }
+    readTextField(discRecord, rec::artist, artistText);
+    readTextField(discRecord, rec::title, titleText);
+    plat::setDialogItemText(w, ctl::artist, artistText);
+    plat::setDialogItemText(w, ctl::title, titleText);
+    for (int t = 1; t < 100; ++t) trackTitles[t][0] = '\0';
+    unpackTrackTitles(discRecord, std::size_t(lastFoundLength), discToc.trackCount);
+    for (int j = 1; j <= 10; ++j) {
+        const int track = j + 2 * mainWindow.titlePage;
+        plat::setDialogItemText(w, std::uint16_t(199 + j),
+                                track >= 1 && track <= discToc.trackCount ? trackTitles[track] : "");
+    }
+}
+
+int saveDisc() {
+    if (artistText[0] == '\0' || discToc.trackCount == 0) return 0;
+    if (openCatalog() != 0) return -1;
+    auto* buffer = reinterpret_cast<std::uint8_t*>(bt3GetBuff(nullptr, saveBufferSize));
+    if (buffer == nullptr) {
+        plat::messageBox(appState.mainWindow, text(str::notEnoughMemory), text(str::error));
+        closeCatalog();
+        return -1;
+    }
+    std::memset(buffer, 0, std::size_t(saveBufferSize));
+    writeLe16(buffer + rec::version, rec::currentVersion);
+    writeDiscKey(buffer, discToc.discLength, discToc.trackCount, discToc.trackLength[1], discToc.trackLength[2],
+                 discToc.trackLength[3]);
+    bt3Select(catalogHandle, 0);
+    const int found = bt3Find(catalogHandle, reinterpret_cast<char*>(buffer));
+    writeTextField(buffer, rec::artist, artistText);
+    writeTextField(buffer, rec::title, titleText);
+    const std::int32_t packed = packTrackTitles(buffer, std::size_t(saveBufferSize), discToc.trackCount);
+    const auto length = std::int16_t(rec::trackTitles + std::size_t(packed < 0 ? 0 : packed));
+    bool ok;
+    if (found != 0) ok = bt3VlWrite(catalogHandle, reinterpret_cast<char*>(buffer), length) >= 0;
+    else ok = bt3VlAdd(catalogHandle, reinterpret_cast<char*>(buffer), length) != -1;
+    if (!ok) {
+        showStoreError();
+        bt3FreeBuff(reinterpret_cast<char*>(buffer));
+        closeCatalog();
+        return -1;
+    }
+    bt3FreeBuff(reinterpret_cast<char*>(buffer));
+    closeCatalog();
+    catalogDirty = 0;
+    return 0;
+}
+
+int askSaveChanges() {
+    if (settings.AutoSave) {
+        saveDisc();
+        return 0;
+    }
+    if (catalogDirty) {
+        const int answer = plat::messageBox(appState.mainWindow, formatText(str::saveChanges, appState.catalogBase),
+                                            appState.caption, plat::MessageBoxButtons::yesNoCancel);
+        if (answer == plat::answer::yes) saveDisc();
+        else if (answer == plat::answer::no) catalogDirty = 0;
+        else return -1;
+    }
+    return 0;
+}
 
 void onSaveCommand() {
     if (saveDisc() == 0) return;
-    char text[64];
-    const std::string format = plat::loadString(appState.instance, str::cannotWrite);
-    const int needed = std::snprintf(text, sizeof text, format.c_str(), appState.catalogBase.c_str());
-    std::string message(text);
-    if (needed >= int(sizeof text)) {
-        message.resize(std::size_t(needed) + 1);
-        std::snprintf(message.data(), message.size(), format.c_str(), appState.catalogBase.c_str());
-        message.resize(std::size_t(needed));
-    }
-    plat::messageBox(appState.mainWindow, message, plat::loadString(appState.instance, str::error));
+    plat::messageBox(appState.mainWindow, formatText(str::cannotWrite, appState.catalogBase), text(str::error));
 }

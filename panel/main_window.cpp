@@ -4,7 +4,10 @@
 #include <cstring>
 #include <string>
 
+#include "catalog/catalog_files.h"
 #include "catalog/disc_lookup.h"
+#include "catalog/import.h"
+#include "catalog/view.h"
 #include "catalog/title_fields.h"
 #include "catalog/working_copy.h"
 #include "panel/dialogs.h"
@@ -259,6 +262,11 @@ void onCommand(plat::WindowHandle window, plat::WParam wParam, plat::LParam lPar
     case cmd::options: runOptionsDialog(); break;
     case cmd::startOptions: runStartOptionsDialog(); break;
     case cmd::about: runAboutDialog(); break;
+    case cmd::openCatalog: openCatalogFile(); break;
+    case cmd::saveCatalogAs: saveCatalogAs(); break;
+    case cmd::importCatalog: importCatalogs(); break;
+    case cmd::viewCatalog: viewCatalog(); break;
+    case cmd::newCatalog: break;  // no action is bound to New
     default: break;
     }
 }

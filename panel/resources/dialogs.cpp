@@ -117,9 +117,37 @@ plat::DialogTemplate programTemplate() {
     return t;
 }
 
+plat::DialogTemplate insertCatalogTemplate() {
+    plat::DialogTemplate t = dialog("Insert Catalog", 40, 40, 144, 115);
+    t.controls = {
+        control(ControlKind::defaultPushButton, 1, "OK", 31, 95, 27, 14, cs::tabStop),
+        control(ControlKind::pushButton, 2, "Cancel", 74, 95, 38, 14, cs::tabStop),
+        control(ControlKind::autoRadioButton, 1028, "All records", 48, 44, 48, 10),
+        control(ControlKind::autoRadioButton, 1029, "Selected", 48, 57, 43, 10),
+        control(ControlKind::centredText, 1027, "", 0, 6, 143, 19, cs::group),
+        control(ControlKind::groupBox, none, "Insert...", 36, 27, 71, 54),
+    };
+    return t;
+}
+
+plat::DialogTemplate catalogViewTemplate() {
+    plat::DialogTemplate t = dialog("View catalog", 0, 0, 247, 188);
+    t.controls = {
+        control(ControlKind::defaultPushButton, 1, "OK", 135, 168, 37, 14, cs::tabStop),
+        control(ControlKind::listBox, 1000, "", 10, 16, 226, 140,
+                cs::border | cs::vScroll | cs::notify | cs::useTabStops | cs::tabStop),
+        control(ControlKind::leftText, 1031, "Artist:", 12, 6, 103, 8, cs::group),
+        control(ControlKind::leftText, 1032, "Title:", 116, 6, 113, 8, cs::group),
+        control(ControlKind::pushButton, 1043, "&Delete...", 74, 168, 45, 14, cs::tabStop),
+    };
+    return t;
+}
+
 }  // namespace
 
 void registerDialogTemplates() {
+    plat::registerDialogTemplate("INSERT_CATALOG", insertCatalogTemplate());
+    plat::registerDialogTemplate("DLG_CATALOG_VIEW", catalogViewTemplate());
     plat::registerDialogTemplate("OPTIONS", optionsTemplate());
     plat::registerDialogTemplate("DLG_START_OPTIONS", startOptionsTemplate());
     plat::registerDialogTemplate("EXIT_CDAUDIO", exitTemplate());

@@ -1,0 +1,181 @@
+#include "catalog/import.h"
+
+#include <cstring>
+
+#include "catalog/catalog_files.h"
+#include "catalog/disc_lookup.h"
+#include "catalog/record.h"
+#include "catalog/working_copy.h"
+#include "panel/dialogs.h"
+#include "panel/resources/strings.h"
+#include "platform/control.h"
+#include "platform/dialog.h"
+#include "platform/filedialog.h"
+#include "platform/msgbox.h"
+#include "platform/resource.h"
+#include "platform/window.h"
+#include "player/app_state.h"
+#include "store/isamv3.h"
+
+std::string importSource;
+std::int32_t importCount = 0;
+
+namespace {
+
+namespace insertId {
+constexpr std::uint16_t allRecords = 1028;
+constexpr std::uint16_t selected = 1029;
+constexpr std::uint16_t text = 1027;
+}  // namespace insertId
+
+std::string text(std::uint32_t number) { return plat::loadString(appState.instance, number); }
+
+// "%s : %s"-style questions with the artist and title of `record`.
+std::string recordQuestion(std::uint32_t number, const std::uint8_t* record) {
+    char artist[titleSize], title[titleSize];
+    readTextField(record, rec::artist, artist);
+    readTextField(record, rec::title, title);
+    char out[256];
+    std::snprintf(out, sizeof out, text(number).c_str(), artist, title);
+    return out;
+}
+
+int ask(const std::string& question) {
+    return plat::messageBox(appState.mainWindow, question, text(str::importCatalog),
+                            plat::MessageBoxButtons::yesNoCancel, plat::MessageBoxIcon::question);
+}
+
+// Walks the source and adds (or, asked, overwrites) each record in the destination.
+void copyRecords(IsamFd* source, IsamFd* destination, char* walk, char* copy, bool confirm) {
+    std::int16_t length = bt3Start(source, walk);
+    if (length <= 0) {
+        // An empty source has no first record to test or copy.
+        if (length < 0) showStoreError();
+        return;
+    }
+    if (readLe16(reinterpret_cast<std::uint8_t*>(walk) + rec::version) != rec::currentVersion) {
+        plat::messageBox(appState.mainWindow, text(str::unsupportedVersion), text(str::importCatalog),
+                         plat::MessageBoxButtons::ok, plat::MessageBoxIcon::stop);
+        return;
+    }
+    for (std::int32_t i = 0; i < importCount; ++i) {
+        bool add = true;
+        if (confirm) {
+            const int answer = ask(recordQuestion(str::okToAdd, reinterpret_cast<std::uint8_t*>(walk)));
+            if (answer == plat::answer::cancel) return;
+            add = answer == plat::answer::yes;
+        }
+        if (add && bt3VlAdd(destination, walk, length) <= 0) {
+            std::memcpy(copy, walk, std::size_t(length));
+            const int found = bt3Find(destination, walk);
+            if (found > 0) {
+                const int answer = ask(recordQuestion(str::okToOverwrite, reinterpret_cast<std::uint8_t*>(walk)));
+                if (answer == plat::answer::cancel) return;
+                if (answer == plat::answer::yes && bt3VlWrite(destination, copy, length) < 0) showStoreError();
+            } else {
+                showStoreError();
+            }
+        }
+        length = bt3Next(source, walk);
+        if (length < 0) {
+            showStoreError();
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> splitSelection(const char* result, std::size_t size) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < size && result[at] != '\0') {
+        const std::size_t n = strnlen(result + at, size - at);
+        words.emplace_back(result + at, n);
+        at += n + 1;
+    }
+    if (words.size() <= 1) return words;
+    std::string directory = words[0];
+    if (directory.empty() || directory.back() != '/') directory += '/';
+    std::vector<std::string> paths;
+    for (std::size_t i = 1; i < words.size(); ++i) paths.push_back(directory + words[i]);
+    return paths;
+}
+
+void importCatalogs() {
+    const std::vector<char> filter = catalogFilter();
+    const std::string title = text(str::importCatalog);
+    const std::string directory = catalogDirectory();
+    std::vector<char> file(fileBufferSize, '\0');
+    plat::FileDialogRequest request;
+    request.owner = appState.mainWindow;
+    request.filter = filter.data();
+    request.file = file.data();
+    request.fileSize = file.size();
+    request.initialDir = directory.empty() ? nullptr : directory.c_str();
+    request.title = title.c_str();
+    request.flags = plat::ofn::hideReadOnly | plat::ofn::allowMultiSelect | plat::ofn::fileMustExist | plat::ofn::enableHook;
+    request.hook = COMMONHOOK;
+    if (!plat::getOpenFileName(request)) return;
+    for (const std::string& path : splitSelection(file.data(), file.size())) importCatalog(path);
+    showDisc();
+}
+
+void importCatalog(const std::string& path) {
+    importSource = catalogBaseOf(path);
+    IsamFd* destination = bt3Open(appState.catalogBase.c_str(), catalogOpenMode);
+    if (destination == nullptr) {
+        showStoreError();
+        return;
+    }
+    IsamFd* source = bt3Open(importSource.c_str(), catalogOpenMode);
+    if (source == nullptr) {
+        showStoreError();
+        bt3Close(destination);
+        return;
+    }
+    char* walk = bt3GetBuff(nullptr, catalogMaxRecord);
+    char* copy = walk != nullptr ? bt3GetBuff(nullptr, catalogMaxRecord) : nullptr;
+    if (walk == nullptr || copy == nullptr) {
+        plat::messageBox(appState.mainWindow, text(str::notEnoughMemory), text(str::error));
+        if (walk != nullptr) bt3FreeBuff(walk);
+        bt3Close(source);
+        bt3Close(destination);
+        return;
+    }
+    importCount = bt3Count(source);
+    const plat::LResult choice = runDialog("INSERT_CATALOG", appState.mainWindow, INSERTCATALOGPROC);
+    if (choice != -1) copyRecords(source, destination, walk, copy, choice == 1);
+    bt3FreeBuff(walk);
+    bt3FreeBuff(copy);
+    bt3Close(source);
+    bt3Close(destination);
+}
+
+plat::LResult INSERTCATALOGPROC(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam,
+                                plat::LParam lParam) {
+    switch (message) {
+    case plat::msg::CtlColor: return greyDialogColors(wParam, lParam);
+    case plat::msg::InitDialog: {
+        char count[24];
+        std::snprintf(count, sizeof count, "%ld", long(importCount));
+        std::string format = text(str::containsRecords);
+        const std::size_t s = format.find("%s");
+        const std::size_t l = format.find("%ld");
+        std::string shown = format;
+        if (s != std::string::npos && l != std::string::npos && s < l) {
+            shown = format.substr(0, s) + importSource + format.substr(s + 2, l - s - 2) + count + format.substr(l + 3);
+        }
+        plat::setDialogItemText(dialog, insertId::text, shown);
+        plat::checkRadioButton(dialog, insertId::allRecords, insertId::selected, insertId::allRecords);
+        return 1;
+    }
+    case plat::msg::Command: {
+        const std::uint16_t id = plat::lowWord(wParam);
+        if (id == plat::dialogId::ok) plat::endDialog(dialog, plat::isDialogButtonChecked(dialog, insertId::selected) ? 1 : 0);
+        else if (id == plat::dialogId::cancel) plat::endDialog(dialog, -1);
+        return 0;
+    }
+    default: return 0;
+    }
+}

@@ -1,0 +1,23 @@
+// The File menu's Import: the records of other catalogs are copied into the current one.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/types.h"
+
+// The catalog being imported and its number of records (shown in the dialog).
+extern std::string importSource;
+extern std::int32_t importCount;
+
+// The paths of a multiple selection from the file dialog's NUL-separated result:
+// one full path, or a directory followed by names.
+std::vector<std::string> splitSelection(const char* result, std::size_t size);
+
+void importCatalogs();                        // command 116
+void importCatalog(const std::string& path);  // one source
+
+// The dialog INSERT_CATALOG: -1 Cancel, 0 all records, 1 selected.
+plat::LResult INSERTCATALOGPROC(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam,
+                                plat::LParam lParam);

@@ -1,0 +1,130 @@
+#include "catalog/view.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "catalog/disc_lookup.h"
+#include "catalog/record.h"
+#include "catalog/working_copy.h"
+#include "panel/dialogs.h"
+#include "panel/resources/strings.h"
+#include "platform/control.h"
+#include "platform/dialog.h"
+#include "platform/msgbox.h"
+#include "platform/paint.h"
+#include "platform/resource.h"
+#include "platform/window.h"
+#include "player/app_state.h"
+#include "player/mci_channel.h"
+#include "store/isamv3.h"
+
+namespace {
+
+namespace viewId {
+constexpr std::uint16_t list = 1000;
+constexpr std::uint16_t artistLabel = 1031;
+constexpr std::uint16_t titleLabel = 1032;
+constexpr std::uint16_t remove = 1043;
+}  // namespace viewId
+
+constexpr std::int16_t artistIndex = 1;
+
+std::string text(std::uint32_t number) { return plat::loadString(appState.instance, number); }
+
+void noMemory() { plat::messageBox(appState.mainWindow, text(str::notEnoughMemory), text(str::error)); }
+
+void fillList(plat::WindowHandle dialog) {
+    const plat::WindowHandle list = plat::dialogItem(dialog, viewId::list);
+    if (openCatalog() != 0) return;
+    char* buffer = bt3GetBuff(nullptr, catalogMaxRecord);
+    if (buffer == nullptr) {
+        noMemory();
+        closeCatalog();
+        return;
+    }
+    bt3Select(catalogHandle, artistIndex);
+    std::int16_t length = bt3Start(catalogHandle, buffer);
+    const plat::DcHandle dc = plat::getDc(dialog);
+    const std::int32_t artistWidth = plat::clientRect(plat::dialogItem(dialog, viewId::artistLabel)).width();
+    const std::int32_t titleWidth = plat::clientRect(plat::dialogItem(dialog, viewId::titleLabel)).width();
+    auto* record = reinterpret_cast<std::uint8_t*>(buffer);
+    while (bt3Status(catalogHandle) != kIsAtEnd && length > 0) {
+        char artist[titleSize], title[titleSize];
+        readTextField(record, rec::artist, artist);
+        readTextField(record, rec::title, title);
+        fitText(dc, artist, artistWidth);
+        fitText(dc, title, titleWidth);
+        char row[160];
+        std::snprintf(row, sizeof row, "%s\t%s\t%ld", artist, title, long(bt3GetCur(catalogHandle)));
+        plat::listAddString(list, row);
+        length = bt3Next(catalogHandle, buffer);
+    }
+    plat::releaseDc(dialog, dc);
+    bt3FreeBuff(buffer);
+    closeCatalog();
+}
+
+void deleteSelected(plat::WindowHandle dialog) {
+    const plat::WindowHandle list = plat::dialogItem(dialog, viewId::list);
+    const std::int32_t index = plat::listCurSel(list);
+    if (index < 0) return;
+    const std::string row = plat::listText(list, index);
+    const std::size_t tab = row.find_last_of('\t');
+    if (tab == std::string::npos) return;
+    if (openCatalog() != 0) return;
+    char* buffer = bt3GetBuff(nullptr, catalogMaxRecord);
+    if (buffer == nullptr) {
+        noMemory();
+        closeCatalog();
+        return;
+    }
+    const std::int32_t number = parseInt32(row.c_str() + tab + 1);
+    if (bt3SetCur(catalogHandle, number, buffer) <= 0) {
+        // The record is gone (another program changed the catalog): no question built
+        // from stale bytes.
+        plat::messageBox(dialog, text(str::cannotDelete), text(str::error));
+    } else {
+        auto* record = reinterpret_cast<std::uint8_t*>(buffer);
+        char artist[titleSize], title[titleSize];
+        readTextField(record, rec::artist, artist);
+        readTextField(record, rec::title, title);
+        char question[256];
+        std::snprintf(question, sizeof question, text(str::okToDelete).c_str(), artist, title);
+        if (plat::messageBox(dialog, question, appState.caption, plat::MessageBoxButtons::yesNo) == plat::answer::yes) {
+            if (bt3Delete(catalogHandle) != 0) plat::messageBox(dialog, text(str::cannotDelete), text(str::error));
+            else plat::listDeleteString(list, index);
+        }
+    }
+    bt3FreeBuff(buffer);
+    closeCatalog();
+}
+
+}  // namespace
+
+void fitText(plat::DcHandle dc, char* text, std::int32_t width) {
+    if (width < 10) return;
+    std::size_t n = std::strlen(text);
+    while (n > 0 && plat::textWidth(dc, text) > width) text[--n] = '\0';
+}
+
+void viewCatalog() { runDialog("DLG_CATALOG_VIEW", appState.mainWindow, VIEWCATALOGPROC); }
+
+plat::LResult VIEWCATALOGPROC(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam,
+                              plat::LParam lParam) {
+    switch (message) {
+    case plat::msg::InitDialog:
+        plat::listSetTabStops(plat::dialogItem(dialog, viewId::list), {106, 2000});
+        fillList(dialog);
+        return 1;
+    case plat::msg::CtlColor: return greyDialogColors(wParam, lParam);
+    case plat::msg::Command:
+        switch (plat::lowWord(wParam)) {
+        case plat::dialogId::ok: plat::endDialog(dialog, 0); break;
+        case viewId::remove: deleteSelected(dialog); break;
+        default: break;
+        }
+        return 0;
+    default: return 0;
+    }
+}

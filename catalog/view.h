@@ -1,0 +1,17 @@
+// The Catalog menu's View: every disc of the current catalog in artist order, with
+// deletion.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/types.h"
+
+void viewCatalog();  // command 129
+
+plat::LResult VIEWCATALOGPROC(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam,
+                              plat::LParam lParam);
+
+// Shortens `text` (in place) until it is at most `width` pixels wide in `dc`; a width
+// below 10 leaves it unchanged.
+void fitText(plat::DcHandle dc, char* text, std::int32_t width);
