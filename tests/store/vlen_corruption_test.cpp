@@ -47,6 +47,8 @@ struct Damage {
   std::function<int32_t(VlFd*)> operation;  // expected to return -1
   int16_t code;
 };
+void PrintTo(const Damage& c, std::ostream* os) { *os << c.name; }
+
 
 class VlCorruptRecord : public VlDamaged, public ::testing::WithParamInterface<Damage> {};
 
@@ -120,6 +122,8 @@ struct HeaderDamage {
   int32_t value;
   int width;
 };
+void PrintTo(const HeaderDamage& c, std::ostream* os) { *os << c.name; }
+
 
 class VlCorruptHeader : public VlDamaged, public ::testing::WithParamInterface<HeaderDamage> {};
 

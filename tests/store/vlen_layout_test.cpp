@@ -11,6 +11,8 @@ struct LayoutCase {
   int32_t min, maxRecord, granule, stash;
   int32_t wantMin, wantMax, wantGranule, wantMapStart, wantHeads;
 };
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 
 const LayoutCase kLayouts[] = {
     {"catalog", 200, 5004, 64, 1024, 256, 5056, 64, 538, 76},

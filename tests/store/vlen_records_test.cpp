@@ -74,6 +74,8 @@ struct RewriteCase {
   int32_t first, second;
   bool sameSlot;
 };
+void PrintTo(const RewriteCase& c, std::ostream* os) { *os << c.name; }
+
 
 class VlRewrite : public VlRecords, public ::testing::WithParamInterface<RewriteCase> {};
 
