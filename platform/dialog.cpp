@@ -9,9 +9,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -84,6 +86,12 @@ CreateAs createAs(const ControlTemplate& c) {
     return {"static", s};
 }
 
+// A position and a size in dialog units, each converted on its own.
+Rect placeInDialogUnits(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy, DialogBaseUnits base) {
+    const Rect at = dialogUnitsToPixels(Rect{x, y, cx, cy}, base);
+    return Rect{at.left, at.top, at.left + at.right, at.top + at.bottom};
+}
+
 std::uint16_t idOf(const ControlTemplate& c) { return c.id == noControlId ? std::uint16_t(0xFFFF) : std::uint16_t(c.id); }
 
 // An open dialog: its window, procedure and state until endDialog.
@@ -111,8 +119,13 @@ void sendCommand(WindowHandle dialog, std::uint16_t id) {
 // Enter presses the focused push button or the default one; Escape is command id 2.
 class DialogFrame final : public QWidget {
 public:
-    explicit DialogFrame(OpenDialog& state, QWidget* ownerWindow)
-        : QWidget(ownerWindow, Qt::Dialog), state_(state) {
+    // No Qt parent: the owner is disabled while the dialog is open, and Qt disables
+    // the children of a disabled widget. The owner only keeps it above itself.
+    DialogFrame(OpenDialog& state, QWidget* ownerWindow) : QWidget(nullptr, Qt::Dialog), state_(state) {
+        if (ownerWindow) {
+            winId();
+            if (windowHandle() && ownerWindow->windowHandle()) windowHandle()->setTransientParent(ownerWindow->windowHandle());
+        }
         qApp->installEventFilter(this);
     }
     ~DialogFrame() override { qApp->removeEventFilter(this); }
@@ -221,7 +234,7 @@ LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& nam
     frame->setWindowTitle(QString::fromLatin1(tmpl.caption.c_str()));
     frame->setFont(font);
     frame->setWindowModality(Qt::ApplicationModal);
-    const Rect box = dialogUnitsToPixels(Rect{tmpl.x, tmpl.y, tmpl.x + tmpl.cx, tmpl.y + tmpl.cy}, state.base);
+    const Rect box = placeInDialogUnits(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy, state.base);
     frame->setFixedSize(box.width(), box.height());
     const Point origin = owner ? clientToScreen(owner, Point{box.left, box.top}) : Point{box.left, box.top};
     frame->move(origin.x, origin.y);
@@ -248,10 +261,14 @@ LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& nam
     WindowHandle firstTabStop = 0;
     for (const ControlTemplate& c : tmpl.controls) {
         const CreateAs as = createAs(c);
-        const Rect r = dialogUnitsToPixels(Rect{c.x, c.y, c.x + c.cx, c.y + c.cy}, state.base);
+        const Rect r = placeInDialogUnits(c.x, c.y, c.cx, c.cy, state.base);
         const WindowHandle control = createWindow(as.className, c.text, as.style | style::child | style::visible,
                                                   r.left, r.top, r.width(), r.height(), state.handle, idOf(c));
-        if (!control) continue;
+        if (!control) {
+            std::fprintf(stderr, "dialog '%s': control %d (%s) could not be created\n", tmpl.caption.c_str(), c.id,
+                         as.className);
+            continue;
+        }
         if (QWidget* w = internal::widgetOf(control)) {
             w->setFont(font);
             if (!(c.style & ctlStyle::tabStop) && w->focusPolicy() != Qt::NoFocus) w->setFocusPolicy(Qt::ClickFocus);

@@ -112,7 +112,8 @@ struct DialogBaseUnits {
     std::int32_t charHeight = 0;
 };
 DialogBaseUnits dialogBaseUnits(const std::string& fontFace, std::int16_t pointSize);
-// Dialog units of one axis to pixels with `base`.
+// Each coordinate of `rect` from dialog units to pixels with `base` (a control's
+// position and its size are converted on their own, as the dialog places them).
 constexpr Rect dialogUnitsToPixels(Rect rect, DialogBaseUnits base) {
     auto h = [&](std::int32_t v) { return v * base.charWidth / 4; };
     auto v = [&](std::int32_t w) { return w * base.charHeight / 8; };

@@ -11,6 +11,8 @@
 #include "platform/window.h"
 #include "platform/window_internal.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -36,6 +38,14 @@ std::string describe(const ModalRecord& rec) {
         s += buttonsName(rec.buttons);
     }
     return s;
+}
+
+// Dialog templates are named without regard to case; titles and captions exactly.
+bool sameName(const std::string& a, const std::string& b, ModalKind kind) {
+    if (kind != ModalKind::dialog) return a == b;
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 bool fileKind(ModalKind k) { return k == ModalKind::openFile || k == ModalKind::saveFile; }
@@ -117,7 +127,7 @@ std::optional<Script::Answer> Script::take(const ModalRecord& rec, bool again) {
     }
     const Answer& next = queue_.front();
     const bool kindFits = next.kind == rec.kind || (fileKind(next.kind) && fileKind(rec.kind));
-    if (!kindFits || (!next.name.empty() && next.name != rec.name)) {
+    if (!kindFits || (!next.name.empty() && !sameName(next.name, rec.name, rec.kind))) {
         fail("unexpected " + describe(rec) + ": the next answer is for a " + modalKindName(next.kind) +
              (next.name.empty() ? std::string() : " '" + next.name + "'"));
         return std::nullopt;
