@@ -372,7 +372,7 @@ bool showWindow(WindowHandle window, Show how) {
             if (record->topLevel) {
                 if (w->isMinimized() || how == Show::restore) w->showNormal();
                 else w->show();
-                w->raise();
+                if (QGuiApplication::platformName() != "offscreen") w->raise();
                 w->activateWindow();
             } else {
                 w->show();
@@ -566,7 +566,7 @@ WindowHandle setActiveWindow(WindowHandle window) {
     const WindowHandle previous = activeWindow();
     WindowRecord* top = findWindow(topLevelOf(window));
     if (top && top->widget) {
-        top->widget->raise();
+        if (QGuiApplication::platformName() != "offscreen") top->widget->raise();
         top->widget->activateWindow();
     }
     return previous;
