@@ -11,6 +11,10 @@ namespace {
 constexpr unsigned latencyMicroseconds = 200000;
 constexpr int waitSliceMs = 10;
 
+// ALSA prints its complaints to standard error; the sink reports failures itself.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+
 class AlsaSink final : public AudioSink {
 public:
     explicit AlsaSink(std::string device) : device_(std::move(device)) {}
@@ -20,6 +24,7 @@ public:
     const char* name() const override { return "alsa"; }
 
     bool open(std::string& error) override {
+        snd_lib_error_set_handler(quietAlsa);
         int rc = snd_pcm_open(&pcm_, device_.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
         if (rc < 0) {
             pcm_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "platform/mci/cdio_disc.h"
 #include "platform/mci/cdio_kinds.h"
+#include "platform/mci/clock.h"
 #include "platform/mci/driver.h"
 #include "tests/support/cdimage_tones.h"
 
@@ -90,6 +91,24 @@ TEST_F(CdioDriver, ConfigurationMistakesAreNamed) {
         EXPECT_FALSE(driveFrom(c.lines, error)) << c.lines;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+}
+
+TEST_F(CdioDriver, WithoutASoundDeviceItPlaysSilentlyOnTime) {
+    VirtualClock clock(0);
+    setCurrentClock(&clock);
+    install("kind=image\nimage=disc.cue\nsink=alsa\nalsa=sonavel-no-such-device\n");
+    send("open cdaudio shareable alias cdrom");
+    send("play cdrom from 2000");
+    clock.advance(1500);
+    bool followed = false;
+    for (int i = 0; i < 20000 && !followed; ++i) {
+        followed = send("status cdrom position") == "3500";
+        if (!followed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(followed);
+    EXPECT_NE(log_.find("playing silently"), std::string::npos) << log_;
+    send("stop cdrom");
+    setCurrentClock(nullptr);
 }
 
 TEST_F(CdioDriver, AutoHoldsTheDemoDiscWhenNoDriveIsFound) {
