@@ -1,0 +1,252 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPalette>
+
+#include "platform/control.h"
+#include "platform/paint.h"
+#include "platform/window_internal.h"
+#include "tests/platform/window_fixture.h"
+
+namespace plat::test {
+namespace {
+
+using ControlTest = PlatformTest;
+
+std::vector<std::uint16_t> notificationsOf(std::uint16_t id) {
+    std::vector<std::uint16_t> codes;
+    for (const Seen& s : seenOf(msg::Command)) {
+        if (lowWord(s.wParam) == id) codes.push_back(highWord(s.wParam));
+    }
+    return codes;
+}
+
+TEST_F(ControlTest, EditNotifiesSynchronouslyAlsoWhenTheProgramSetsItsText) {
+    const WindowHandle w = makeWindow();
+    const WindowHandle edit = makeControl(w, "edit", style::border | style::editAutoHScroll, 100);
+    seen().clear();
+    std::string textSeenInChange;
+    handler() = [&](WindowHandle h, std::uint32_t m, WParam wp, LParam lp) -> LResult {
+        if (m == msg::Command && highWord(wp) == notify::editChange) {
+            EXPECT_EQ(WindowHandle(lp), edit);
+            textSeenInChange = windowText(edit);
+        }
+        return defWindowProc(h, m, wp, lp);
+    };
+    ASSERT_TRUE(setWindowText(edit, "Abbey Road"));
+    EXPECT_EQ(notificationsOf(100), (std::vector<std::uint16_t>{notify::editUpdate, notify::editChange}));
+    EXPECT_EQ(textSeenInChange, "Abbey Road");
+    seen().clear();
+    ASSERT_TRUE(setWindowText(edit, "Abbey Road"));
+    EXPECT_EQ(notificationsOf(100).size(), 2u) << "the same text is notified again";
+}
+
+TEST_F(ControlTest, TypingReachesTheFieldThroughTheLoopAndStopsAtTheLimit) {
+    const WindowHandle w = makeWindow();
+    const WindowHandle edit = makeControl(w, "edit", style::border, 100);
+    showWindow(w, Show::normal);
+    testing::processQtEvents();
+    setFocus(edit);
+    ASSERT_TRUE(editSetLimit(edit, 3));
+    seen().clear();
+    testing::typeText("abcd");
+    testing::pumpMessages();
+    EXPECT_EQ(windowText(edit), "abc");
+    const auto codes = notificationsOf(100);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), notify::editChange), 3);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), notify::editMaxText), 1);
+    seen().clear();
+    testing::pressKey(vk::back);
+    testing::pumpMessages();
+    EXPECT_EQ(windowText(edit), "ab") << "Backspace works on key-down";
+    EXPECT_EQ(notificationsOf(100), (std::vector<std::uint16_t>{notify::editUpdate, notify::editChange}));
+}
+
+TEST_F(ControlTest, EditReportsFocusGainedAndLost) {
+    const WindowHandle w = makeWindow();
+    const WindowHandle a = makeControl(w, "edit", style::border, 100);
+    const WindowHandle b = makeControl(w, "edit", style::border, 101, "", {10, 40, 110, 64});
+    showWindow(w, Show::normal);
+    testing::processQtEvents();
+    setFocus(a);
+    seen().clear();
+    setFocus(b);
+    testing::processQtEvents();
+    EXPECT_EQ(notificationsOf(100), (std::vector<std::uint16_t>{notify::editKillFocus}));
+    EXPECT_EQ(notificationsOf(101), (std::vector<std::uint16_t>{notify::editSetFocus}));
+}
+
+TEST_F(ControlTest, ParentChoosesColoursWhenTheControlIsDrawn) {
+    const WindowHandle w = makeWindow();
+    const WindowHandle edit = makeControl(w, "edit", style::border, 200);
+    const WindowHandle label = makeControl(w, "static", style::textRight, 500, "1.", {10, 40, 50, 60});
+    const BrushHandle red = createSolidBrush(rgb(255, 0, 0));
+    bool playing = true;
+    std::vector<int> kinds;
+    handler() = [&](WindowHandle h, std::uint32_t m, WParam wp, LParam lp) -> LResult {
+        if (m != msg::CtlColor) return defWindowProc(h, m, wp, lp);
+        kinds.push_back(ctlColorKind(lp));
+        const DcHandle dc = DcHandle(wp);
+        if (ctlColorWindow(lp) == label) {
+            setTextColor(dc, rgb(0, 0, 0));
+            setBkColor(dc, rgb(192, 192, 192));
+            return LResult(stockObject(Stock::lightGrayBrush));
+        }
+        if (!playing) {
+            enableWindow(ctlColorWindow(lp), false);  // as a field of a track the disc does not have
+            return 0;
+        }
+        setTextColor(dc, rgb(255, 255, 255));
+        setBkColor(dc, rgb(255, 0, 0));
+        return LResult(red);
+    };
+    showWindow(w, Show::normal);
+    testing::redrawControl(edit);
+    testing::redrawControl(label);
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), ctlColor::edit), kinds.end());
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), ctlColor::staticText), kinds.end());
+
+    struct Expect {
+        WindowHandle control;
+        Color text, brush;
+    };
+    for (const Expect& e : {Expect{edit, rgb(255, 255, 255), rgb(255, 0, 0)}, Expect{label, 0, rgb(192, 192, 192)}}) {
+        const testing::DrawnColors drawn = testing::lastDrawnColors(e.control);
+        ASSERT_TRUE(drawn.drawn);
+        EXPECT_TRUE(drawn.brushGiven);
+        EXPECT_EQ(drawn.text, e.text);
+        EXPECT_EQ(drawn.brush, e.brush);
+        const QPalette palette = internal::widgetOf(e.control)->palette();
+        EXPECT_EQ(palette.color(QPalette::Text), QColor(int(e.text >> 16), int((e.text >> 8) & 0xFF), int(e.text & 0xFF)));
+        EXPECT_EQ(palette.color(QPalette::Window).rgb() & 0xFFFFFF, e.brush);
+    }
+    // The next draw asks again: default colours and a field disabled while it is drawn.
+    playing = false;
+    testing::redrawControl(edit);
+    testing::processQtEvents();
+    EXPECT_FALSE(testing::lastDrawnColors(edit).brushGiven);
+    EXPECT_FALSE(isEnabled(edit));
+    EXPECT_NE(internal::widgetOf(edit)->palette().color(QPalette::Base), QColor(255, 0, 0));
+}
+
+TEST_F(ControlTest, ScrollBarSendsCodesAndKeepsTheThumbWhereTheProgramPutsIt) {
+    const WindowHandle w = makeWindow();
+    const WindowHandle bar = makeControl(w, "scrollbar", style::scrollVertical, 300, "", {579, 236, 597, 373});
+    ASSERT_TRUE(setScrollRange(bar, 0, 5));
+    EXPECT_EQ(setScrollPos(bar, 9), 0);
+    EXPECT_EQ(scrollPos(bar), 5) << "kept within the range";
+    setScrollPos(bar, 2);
+    for (std::uint16_t code : {scroll::lineUp, scroll::lineDown, scroll::pageUp, scroll::pageDown, scroll::top, scroll::bottom}) {
+        seen().clear();
+        testing::scrollAction(bar, code);
+        const auto scrolls = seenOf(msg::VScroll);
+        ASSERT_EQ(scrolls.size(), 1u) << code;
+        EXPECT_EQ(lowWord(scrolls[0].wParam), code);
+        EXPECT_EQ(WindowHandle(scrolls[0].lParam), bar);
+        EXPECT_EQ(scrollPos(bar), 2) << "the program did not move it";
+    }
+    seen().clear();
+    testing::dragScrollThumb(bar, 4);
+    const auto scrolls = seenOf(msg::VScroll);
+    ASSERT_EQ(scrolls.size(), 2u);
+    EXPECT_EQ(scrolls[0].wParam, WParam(makeLong(scroll::thumbTrack, 4)));
+    EXPECT_EQ(scrolls[1].wParam, WParam(makeLong(scroll::thumbPosition, 4)));
+}
+
+TEST_F(ControlTest, ListBoxLinesAndSelection) {
+    const WindowHandle w = makeWindow();
+    const WindowHandle list = makeControl(w, "listbox", style::listExtendedSel | style::listUseTabStops | style::vScroll,
+                                          1000, "", {10, 10, 210, 150});
+    ASSERT_TRUE(listSetTabStops(list, {14}));
+    EXPECT_FALSE(listSetTabStops(list, {0}));
+    for (int track = 1; track <= 12; ++track) {
+        EXPECT_EQ(listAddString(list, std::to_string(track) + "\tTitle " + std::to_string(track)), track - 1);
+    }
+    seen().clear();
+    EXPECT_EQ(listCount(list), 12);
+    EXPECT_EQ(listText(list, 2), "3\tTitle 3");
+    EXPECT_EQ(listText(list, 12), "");
+    ASSERT_TRUE(listSelItemRange(list, true, 3, 5));
+    ASSERT_TRUE(listSetSel(list, true, 8));
+    EXPECT_EQ(listSelCount(list), 4);
+    EXPECT_EQ(listSelItems(list), (std::vector<std::int32_t>{3, 4, 5, 8}));
+    ASSERT_TRUE(listSelItemRange(list, false, 4, 4));
+    EXPECT_EQ(listSelItems(list), (std::vector<std::int32_t>{3, 5, 8}));
+    EXPECT_FALSE(listSelItemRange(list, true, 10, 12));
+    EXPECT_TRUE(listSetTopIndex(list, 6));
+    EXPECT_EQ(listDeleteString(list, 0), 11);
+    EXPECT_EQ(listDeleteString(list, 11), listError);
+    EXPECT_EQ(listSelItems(list), (std::vector<std::int32_t>{2, 4, 7}));
+    EXPECT_TRUE(notificationsOf(1000).empty()) << "the program's changes are not notified";
+    ASSERT_TRUE(listResetContent(list));
+    EXPECT_EQ(listCount(list), 0);
+    EXPECT_EQ(listSelCount(list), 0);
+}
+
+TEST_F(ControlTest, ListBoxNotifiesTheUsersSelectionAndDoubleClick) {
+    const WindowHandle w = makeWindow();
+    const WindowHandle list = makeControl(w, "listbox", style::listMultipleSel, 1001, "", {10, 10, 210, 150});
+    for (const char* line : {"1\tOne", "2\tTwo", "3\tThree"}) listAddString(list, line);
+    showWindow(w, Show::normal);
+    testing::processQtEvents();
+    auto* widget = static_cast<QListWidget*>(internal::widgetOf(list));
+    const QRect second = widget->visualItemRect(widget->item(1));
+    const QPoint at = widget->viewport()->mapTo(internal::clientWidgetOf(w), second.center());
+    seen().clear();
+    testing::click(w, at.x(), at.y());
+    EXPECT_EQ(listSelItems(list), (std::vector<std::int32_t>{1}));
+    EXPECT_EQ(notificationsOf(1001), (std::vector<std::uint16_t>{notify::listSelChange}));
+    seen().clear();
+    testing::doubleClick(w, at.x(), at.y());
+    const auto codes = notificationsOf(1001);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), notify::listDblClk), codes.end());
+}
+
+TEST_F(ControlTest, AutomaticButtonsCheckThemselvesWithinTheirGroup) {
+    const WindowHandle w = makeWindow();
+    auto radio = [&](std::uint16_t id, bool groupStart, int y) {
+        return makeControl(w, "button", style::autoRadioButton | (groupStart ? style::group : 0u), id, "r", {10, y, 100, y + 14});
+    };
+    const WindowHandle a1 = radio(1009, true, 10), a2 = radio(1010, false, 30);
+    const WindowHandle label = makeControl(w, "static", style::group, 0, "text", {10, 50, 100, 60});
+    const WindowHandle b1 = radio(1037, false, 70), b2 = radio(1038, false, 90);
+    const WindowHandle check = makeControl(w, "button", style::autoCheckBox, 1040, "&Auto save", {10, 110, 100, 124});
+    const WindowHandle push = makeControl(w, "button", style::defPushButton, 1, "OK", {10, 130, 100, 150});
+    (void)label;
+    ASSERT_TRUE(checkRadioButton(w, 1009, 1010, 1009));
+    ASSERT_TRUE(checkRadioButton(w, 1037, 1038, 1038));
+    seen().clear();
+    ASSERT_TRUE(clickButton(a2));
+    EXPECT_TRUE(buttonChecked(a2));
+    EXPECT_FALSE(buttonChecked(a1));
+    EXPECT_TRUE(buttonChecked(b2)) << "another group is left alone";
+    EXPECT_FALSE(buttonChecked(b1));
+    ASSERT_TRUE(clickButton(check));
+    EXPECT_TRUE(isDialogButtonChecked(w, 1040));
+    ASSERT_TRUE(clickButton(push));
+    EXPECT_EQ(notificationsOf(1010), (std::vector<std::uint16_t>{notify::buttonClicked}));
+    EXPECT_EQ(notificationsOf(1040), (std::vector<std::uint16_t>{notify::buttonClicked}));
+    EXPECT_EQ(notificationsOf(1), (std::vector<std::uint16_t>{notify::buttonClicked}));
+    ASSERT_TRUE(buttonSetCheck(a2, false));
+    EXPECT_FALSE(buttonChecked(a2));
+    enableWindow(push, false);
+    EXPECT_FALSE(clickButton(push));
+}
+
+TEST_F(ControlTest, StaticTextAlignment) {
+    const WindowHandle w = makeWindow();
+    struct Case {
+        std::uint32_t style;
+        Qt::Alignment horizontal;
+    };
+    for (const Case& c : {Case{style::textLeft, Qt::AlignLeft}, Case{style::textRight, Qt::AlignRight},
+                          Case{style::textCenter, Qt::AlignHCenter}}) {
+        const WindowHandle label = makeControl(w, "static", c.style, 0, "Artist:");
+        auto* widget = static_cast<QLabel*>(internal::widgetOf(label));
+        EXPECT_EQ(widget->alignment() & Qt::AlignHorizontal_Mask, c.horizontal);
+        EXPECT_EQ(controlType(label), ControlType::staticText);
+    }
+}
+
+}  // namespace
+}  // namespace plat::test
