@@ -101,12 +101,15 @@ int32_t vlSetMode(VlFd* fd, uint16_t mode) {
 
   if ((mode & kVlExclusive) && (fd->mode & kVlShared)) {
     if (mode & kVlReadOnly) return errSet(kMod, kFnVlSetMode, kErrBadArgs, __LINE__);
-    if (fd->header.openHandles > 1 && foreignLocks(fd->header, pid))
-      return errSet(kMod, kFnVlSetMode, kErrFileLock, __LINE__);
     const int32_t took = vlMuEntry(fd);
     if (took < 0) {
       const int16_t code = storeError.code == kErrOwned ? kErrOwned : kErrFileLock;
       return errSet(kMod, kFnVlSetMode, code, __LINE__);
+    }
+    // Checked on the header just re-read: another process may hold records.
+    if (fd->header.openHandles > 1 && foreignLocks(fd->header, pid)) {
+      vlMuAbort(fd, took);
+      return errSet(kMod, kFnVlSetMode, kErrFileLock, __LINE__);
     }
     fd->header.owner = pid;
     const uint16_t newMode = static_cast<uint16_t>((mode & ~kVlShared) | kVlPageThrough);
