@@ -59,7 +59,11 @@ bool CheckAudioDisc() {
     MciSend("status cdrom position", own, sizeof own);
     const std::int32_t position = parseInt32(own);
     if (position > std::int32_t(start)) return true;  // someone already plays it
-    return MciSend(playCommand, nullptr, 0) == 0;
+    if (MciSend(playCommand, nullptr, 0) != 0) return false;
+    // The test play leaves the head a millisecond past the start, where the next poll
+    // would take the disc at rest for a playing one: bring it back.
+    MciSend("stop cdrom", nullptr, 0);
+    return true;
 }
 
 void ReadToc() {
