@@ -182,4 +182,6 @@ int32_t vlRoundSize(const VlHeader& header, int32_t length);
 
 // True when fd is a live handle; otherwise records 439 with function 0 and,
 // when function is not 0, a second entry with that function number.
+// REQUIRES: fd is null or points to readable VlFd memory (a copy of a handle
+// fails the check; a handle already closed must not be passed).
 bool vlCheckFd(const VlFd* fd, int16_t function);

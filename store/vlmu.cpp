@@ -20,7 +20,8 @@ constexpr const char* kMod = kModVlmu;
 constexpr int kLockAttempts = 10;
 constexpr uint16_t kLowBits = 0x3FFF;
 
-bool ownedElsewhere(const VlHeader& h, int16_t pid) { return h.owner != 0 && h.owner != pid; }
+// The process id is only asked for when an owner is set.
+bool ownedElsewhere(const VlHeader& h) { return h.owner != 0 && h.owner != vlProcId(); }
 
 // True when the lock table holds a record of another process.
 bool foreignLocks(const VlHeader& h, int16_t pid) {
@@ -52,7 +53,7 @@ int32_t vlMuEntry(VlFd* fd) {
     hdrUnlock(fd->mapFd);
     return errSet(kMod, kFnVlMuEntry, 0, __LINE__);
   }
-  if (ownedElsewhere(fd->header, vlProcId())) {
+  if (ownedElsewhere(fd->header)) {
     hdrUnlock(fd->mapFd);
     return errSet(kMod, kFnVlMuEntry, kErrOwned, __LINE__);
   }
