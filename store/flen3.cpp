@@ -582,9 +582,11 @@ LioFd* lioOpen(const char* path, uint16_t mode) {
 
   int16_t took = muEntry(d);
   if (took < 0) {
+    // A header block that is cut short or cannot be keeps its own cause;
+    // a lock that could not be had, or a foreign owner, gives 13.
     int16_t cause = storeError.code;
     abandonOpen(d);
-    FAIL(kFnLioOpen, cause == kErrInternal ? 0 : kErrFileLock);
+    FAIL(kFnLioOpen, cause == kErrInternal || cause == kErrHeadRead ? 0 : kErrFileLock);
     return nullptr;
   }
   if (get16(d, lioHdr::kState) != kStateClean) {
@@ -768,7 +770,8 @@ int16_t lioInxCreat(LioFd* desc, int16_t keyLength, int16_t type) {
 // Slots.
 
 int16_t lioRead(LioFd* desc, int32_t number, void* buf) {
-  if (!lioValid(desc) || !buf) return FAIL(kFnLioRead, kErrLioBadFd);
+  if (!lioValid(desc)) return FAIL(kFnLioRead, kErrLioBadFd);
+  if (!buf) return FAIL(kFnLioRead, kErrBadArgs);
   if (!numberInRange(desc, number)) return FAIL(kFnLioRead, kErrLioBadRecord);
   int16_t took = 0;
   if (shared(desc) && (took = muEntry(desc)) < 0) return FAIL(kFnLioRead, kErrFileLock);
@@ -791,7 +794,8 @@ int16_t lioRead(LioFd* desc, int32_t number, void* buf) {
 }
 
 int16_t lioWrite(LioFd* desc, int32_t number, const void* buf) {
-  if (!lioValid(desc) || !buf) return FAIL(kFnLioWrite, kErrLioBadFd);
+  if (!lioValid(desc)) return FAIL(kFnLioWrite, kErrLioBadFd);
+  if (!buf) return FAIL(kFnLioWrite, kErrBadArgs);
   if (!numberInRange(desc, number)) return FAIL(kFnLioWrite, kErrLioBadRecord);
   if (readOnly(desc)) return FAIL(kFnLioWrite, kErrModePrecludes);
   int16_t took = 0;

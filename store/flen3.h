@@ -177,9 +177,10 @@ int16_t lioCreat(const char* path, int16_t size, int16_t type, int16_t stash, in
 // at most one low bit. Returns descriptor 0, or null.
 // A version other than 310 records 22 and goes on; a file not closed cleanly
 // (state not 42) records 142 and is opened shared read-only (0x8002).
-// Fails: 126 no such file; 8; 137 fewer than 250 header bytes; 138; 13 the
-// header lock or the header block could not be had (19 or 3 in the history,
-// 19 when another process owns the file); 23 impossible header values.
+// Fails: 126 no such file; 8; 137 fewer than 250 header bytes; 138;
+// 13 the header lock could not be had or another process owns the file (19 in
+// the history); 3 the header block is cut short (2 in the history);
+// 23 impossible header values.
 LioFd* lioOpen(const char* path, uint16_t mode);
 
 // Flushes and closes the file and all its indexes. For an index file only
@@ -200,11 +201,12 @@ int16_t lioInxCreat(LioFd* desc, int16_t keyLength, int16_t type);
 
 // Reads slot number (data file: record 1 .. live + freed; index: page
 // address, header area .. end offset) into buf (slot or page size bytes).
-// Returns the slot size. Fails: 127, 141, 13, 16, 1, 2.
+// Returns the slot size. Fails: 127, 20 null buf, 141, 13, 16, 1, 2.
 int16_t lioRead(LioFd* desc, int32_t number, void* buf);
 
 // Writes slot number from buf. Returns the slot size.
-// Fails: 127, 141, 21 read-only, 15 record locked by another process, 16, 1, 5.
+// Fails: 127, 20 null buf, 141, 21 read-only, 15 record locked by another
+// process, 16, 1, 5.
 int16_t lioWrite(LioFd* desc, int32_t number, const void* buf);
 
 // Hands out a slot: the head of the free chain, else a new one at the end.

@@ -35,17 +35,25 @@ void removeAt(uint8_t* list, int16_t* count, int i) {
   *count = static_cast<int16_t>(last);
 }
 
-int setLock(int fd, short type, int cmd) {
+int setLock(int fd, short type) {
   struct flock fl = {};
   fl.l_type = type;
   fl.l_whence = SEEK_SET;
   fl.l_start = 0;
   fl.l_len = 1;
-  int rc;
-  do {
-    rc = fcntl(fd, cmd, &fl);
-  } while (rc < 0 && errno == EINTR && cmd == F_OFD_SETLKW);
-  return rc;
+  return fcntl(fd, F_OFD_SETLK, &fl);
+}
+
+// The id file is held only for a read and a write; a holder that does not
+// let go within about two seconds is taken as stuck rather than waited for.
+bool lockIdFile(int fd) {
+  constexpr int kAttempts = 2000;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (setLock(fd, F_WRLCK) == 0) return true;
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return false;
+    usleep(1000);
+  }
+  return false;
 }
 
 }  // namespace
@@ -57,7 +65,7 @@ int16_t getProcId() {
   if (fd < 0) return FAIL(existed ? kErrOpen : kErrCreat);
   // Held while the id is read and the next one written back, so processes
   // starting together queue here instead of taking the same id.
-  if (setLock(fd, F_WRLCK, F_OFD_SETLKW) < 0) {
+  if (!lockIdFile(fd)) {
     ::close(fd);
     return FAIL(kErrFileLock);
   }
@@ -90,12 +98,12 @@ int16_t getProcId() {
 
 int16_t hdrLock(int fd) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return -1;
-  return setLock(fd, F_WRLCK, F_OFD_SETLK) < 0 ? -1 : 0;
+  return setLock(fd, F_WRLCK) < 0 ? -1 : 0;
 }
 
 int16_t hdrUnlock(int fd) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return -1;
-  return setLock(fd, F_UNLCK, F_OFD_SETLK) < 0 ? -1 : 0;
+  return setLock(fd, F_UNLCK) < 0 ? -1 : 0;
 }
 
 int16_t lockFind(const uint8_t* list, int16_t count, int32_t record, int16_t* position) {

@@ -305,7 +305,7 @@ TEST_F(FileLayer, DamagedHeadersFailWithTheirCode) {
       {"page size not matching the order", true, 58, 2, 371, kErrInternal},
       {"root past the end of the file", true, 40, 4, 9000, kErrInternal},
       {"end offset inside the header block", true, 12, 4, 100, kErrInternal},
-      {"capacity beyond the file", true, 20, 2, 20, kErrFileLock},
+      {"capacity beyond the file", true, 20, 2, 20, kErrHeadRead},
   };
   std::string data = makeData("d.dt");
   std::string index = makeIndex("i.nx");
@@ -331,6 +331,7 @@ TEST_F(FileLayer, DamagedHeadersFailWithTheirCode) {
   // An index file whose header block is cut short.
   writeAll(index, std::vector<uint8_t>(indexBytes.begin(), indexBytes.begin() + 1000));
   EXPECT_EQ(lioOpen(index.c_str(), kExclusive), nullptr);
+  EXPECT_EQ(storeError.code, kErrHeadRead);
   EXPECT_TRUE(storetest::historyHas(kErrRead));
 }
 
