@@ -93,6 +93,7 @@ struct WorkState {
   int16_t pathCounts[kLioMaxDepth] = {};  // item counts along an insert's path
   Block blocks[kTempBlocks];
   int blocksUsed = 0;
+  LioPageCounts pages = {};
 };
 
 WorkState w;
@@ -240,6 +241,7 @@ int16_t readPage(const Index& ix, int32_t address, BtPage& page) {
   if (!pageAddressOk(ix, address)) return BT_ERR(kFnReadPage, kErrInternal);
   const uint8_t* buf = rdCache(ix.desc, address);
   if (buf == nullptr) return BT_ERR(kFnReadPage, 0);
+  ++w.pages.reads;
   uint8_t* keys = nodAlloc(static_cast<size_t>(ix.maxKeys) * ix.keyLength);
   if (keys == nullptr) return BT_ERR(kFnReadPage, 0);
   int count = static_cast<int8_t>(buf[0]);
@@ -266,6 +268,7 @@ int16_t readPage(const Index& ix, int32_t address, BtPage& page) {
 int16_t writePage(const Index& ix, int32_t address, const BtPage& page) {
   uint8_t* buf = wrtCache(ix.desc, address);
   if (buf == nullptr) return BT_ERR(kFnWritePage, 0);
+  ++w.pages.writes;
   buf[0] = static_cast<uint8_t>(page.count);
   lioPut32(buf + 1, page.child0);
   uint8_t* p = buf + 5;
@@ -977,6 +980,8 @@ LioCmpFunc lioSetCmpFunc(LioCmpFunc cmp) {
   if (cmp != nullptr) w.cmpFunc = cmp;
   return w.cmpFunc;
 }
+
+LioPageCounts lioPageCounts() { return w.pages; }
 
 int16_t lioInit() {
   if (w.initDone) return 0;

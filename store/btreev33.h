@@ -134,6 +134,14 @@ LioCmpFunc lioSetCmpFunc(LioCmpFunc cmp);
 // or -1 when a registration cannot be allocated.
 int16_t lioInit();
 
+// Pages this process's B-tree operations have read (through the cache) and
+// written since the start; for measurements.
+struct LioPageCounts {
+  uint64_t reads;
+  uint64_t writes;
+};
+LioPageCounts lioPageCounts();
+
 // Comparison by key type of length bytes of a and b (the low 4 bits of type):
 // below, equal to or above 0. A type without built-in comparison and no
 // application routine records 239 and gives 0.
