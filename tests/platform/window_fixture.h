@@ -9,6 +9,7 @@
 
 #include "platform/mci/clock.h"
 #include "platform/message.h"
+#include "platform/paint.h"
 #include "platform/testing.h"
 #include "platform/types.h"
 #include "platform/window.h"
@@ -64,6 +65,7 @@ protected:
         wc.name = "TestWindow" + menu;
         wc.proc = recordingProc;
         wc.menuName = menu;
+        wc.background = stockObject(Stock::lightGrayBrush);
         registerClass(wc);
         const std::int32_t outerWidth = width + systemMetric(Metric::borderWidth);
         const std::int32_t outerHeight = height + systemMetric(Metric::captionHeight) + systemMetric(Metric::borderHeight) +
