@@ -319,3 +319,7 @@ void DialogDriver::closeBySystemMenu() {
 }
 
 }  // namespace plat::testing
+
+// Under LeakSanitizer: fontconfig (and, on an X server, D-Bus) keep a few allocations
+// of their own until the process ends; they are no leak of ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }

@@ -114,3 +114,12 @@ TEST_F(ScriptTest, AStillOpenDialogTakesTheNextAnswerForIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptDeathTest, WithoutAScriptAModalOnNoScreenAbortsInsteadOfWaiting) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(plat::messageBox(0, "Not enough memory!", "Error!"), "no user can answer the message box 'Error!'");
+}
+
+}  // namespace
