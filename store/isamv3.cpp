@@ -72,6 +72,13 @@ uint16_t dataMode(const IsamFd* h) {
   return h->vlFile != nullptr ? h->vlFile->mode : h->dataFile->mode;
 }
 
+// The mode index files get: record locking (0x10) is for data records only; a
+// page read must never enter the lock list.
+uint16_t indexModeOf(uint16_t mode) {
+  if ((mode & kIsLockRecords) == 0) return mode;
+  return static_cast<uint16_t>((mode & ~kIsLockRecords) | kIsReadWrite);
+}
+
 // Page layout figures of one index, from its header.
 int16_t indexType(const LioFd* d) { return lioGet16(d->header + lioHdr::kType); }
 int16_t indexDirection(const LioFd* d) {
@@ -827,7 +834,7 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
     return nullptr;
   }
   // Index files: the B-trees of ".nx", then those of ".nx$".
-  h->index[0] = lioOpen((b + ".nx").c_str(), mode);
+  h->index[0] = lioOpen((b + ".nx").c_str(), indexModeOf(mode));
   if (h->index[0] == nullptr) {
     discardHandle(h, took);
     errSet(kMod, kFnBt3Open, 0, __LINE__);
@@ -837,7 +844,7 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
   h->nxCount = static_cast<int16_t>(std::clamp<int32_t>(nxTrees, 0, h->keyCount));
   for (int i = 1; i < h->nxCount; ++i) h->index[i] = h->index[0] + i;
   if (h->nxCount < h->keyCount) {
-    h->tempIndex = lioOpen((b + ".nx$").c_str(), mode);
+    h->tempIndex = lioOpen((b + ".nx$").c_str(), indexModeOf(mode));
     if (h->tempIndex == nullptr) {
       discardHandle(h, took);
       errSet(kMod, kFnBt3Open, 0, __LINE__);
@@ -929,8 +936,7 @@ int32_t bt3SetMode(IsamFd* h, uint16_t mode) {
     if (r < 0) result = errSet(kMod, kFnBt3SetMode, 0, __LINE__);
   }
   if (result >= 0 && (mode & (0x0004 | kBoth)) != 0) {
-    uint16_t indexMode = mode;
-    if ((indexMode & kIsLockRecords) != 0) indexMode = static_cast<uint16_t>((indexMode & ~kIsLockRecords) | 1);
+    uint16_t indexMode = indexModeOf(mode);
     if (lioSetMode(h->index[0], indexMode) < 0) result = errSet(kMod, kFnBt3SetMode, 0, __LINE__);
     if (h->tempIndex != nullptr && lioSetMode(h->tempIndex, indexMode) < 0) {
       result = errSet(kMod, kFnBt3SetMode, 0, __LINE__);

@@ -1,0 +1,115 @@
+// Two real processes on one set: exclusive ownership keeps the second out;
+// shared use with record locks (mode 0x10) keeps a record read by one process
+// from being read by the other until it is written back.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "store/errors.h"
+#include "store/isamv3.h"
+#include "store/lock.h"
+#include "tests/store/isam_fixture.h"
+
+namespace {
+
+using namespace isamtest;
+
+class IsamProcesses : public StoreDir {
+ protected:
+  void SetUp() override {
+    StoreDir::SetUp();
+    // This process may have taken its id from another directory's "proc.id":
+    // make the id file here hand the next one to the child.
+    int16_t id = getProcId();
+    ASSERT_GT(id, 0);
+    writeFile(kProcIdFile, {static_cast<uint8_t>((id + 1) & 0xFF), static_cast<uint8_t>((id + 1) >> 8)});
+    ASSERT_EQ(bt3VlCreate("cddat", kCatalogKeys, 200, 5000, 64), 0) << bt3ErrText();
+    IsamFd* h = bt3Open("cddat", 0x4001);
+    ASSERT_NE(h, nullptr) << bt3ErrText();
+    char* b = bt3GetBuff(h, 0);
+    for (uint32_t k : {1u, 2u}) {
+      std::vector<char> r = catalogRecord(discKey(k), "Artist", "Title", 300);
+      std::memcpy(b, r.data(), r.size());
+      ASSERT_EQ(bt3VlAdd(h, b, 300), 300) << bt3ErrText();
+    }
+    bt3FreeBuff(b);
+    ASSERT_EQ(bt3Close(h), 0);
+  }
+
+  static int16_t findKey(IsamFd* h, char* b, uint32_t key) {
+    std::memset(b, 0, kTracksAt);
+    std::string k = discKey(key);
+    std::memcpy(b + kKeyAt, k.data(), k.size());
+    return bt3Find(h, b);
+  }
+
+  // Waits for the child and returns its exit code (-1 when it did not exit).
+  static int reap(pid_t child) {
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+};
+
+TEST_F(IsamProcesses, ExclusiveOwnerKeepsTheSecondProcessOut) {
+  IsamFd* h = bt3Open("cddat", 0x4001);
+  ASSERT_NE(h, nullptr) << bt3ErrText();
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    errClearHistory();
+    IsamFd* other = bt3Open("cddat", 0x4001);
+    _exit(other == nullptr && historyHas(kErrOwned) ? 0 : 1);
+  }
+  EXPECT_EQ(reap(child), 0);
+  EXPECT_EQ(bt3Close(h), 0);
+
+  // Once the owner has closed, the second process gets in.
+  child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    IsamFd* other = bt3Open("cddat", 0x4001);
+    _exit(other != nullptr && bt3Count(other) == 2 && bt3Close(other) == 0 ? 0 : 1);
+  }
+  EXPECT_EQ(reap(child), 0);
+}
+
+TEST_F(IsamProcesses, SharedRecordLocksAreHonoured) {
+  int toChild[2], toParent[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(toParent), 0);
+  IsamFd* h = bt3Open("cddat", 0x8010);
+  ASSERT_NE(h, nullptr) << bt3ErrText();
+  char* b = bt3GetBuff(h, 0);
+  ASSERT_EQ(findKey(h, b, 1), 300) << bt3ErrText();  // record 1 is now locked for us
+
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char step = 0;
+    IsamFd* c = bt3Open("cddat", 0x8010);
+    char* cb = c != nullptr ? bt3GetBuff(c, 0) : nullptr;
+    // 1: the locked record is refused, the other one is read.
+    bool ok = c != nullptr && findKey(c, cb, 1) == -1 && storeError.code == kErrRecordLock &&
+              findKey(c, cb, 2) == 300;
+    step = ok ? 'y' : 'n';
+    if (::write(toParent[1], &step, 1) != 1) _exit(3);
+    if (::read(toChild[0], &step, 1) != 1) _exit(3);
+    // 2: after the owner of the lock wrote the record back, it is read with
+    // the new contents.
+    ok = ok && findKey(c, cb, 1) == 300 && cb[kArtistAt] == 'N' && bt3Close(c) == 0;
+    _exit(ok ? 0 : 2);
+  }
+  char step = 0;
+  ASSERT_EQ(::read(toParent[0], &step, 1), 1);
+  EXPECT_EQ(step, 'y');
+  b[kArtistAt] = 'N';
+  EXPECT_EQ(bt3VlWrite(h, b, 300), 300) << bt3ErrText();
+  ASSERT_EQ(::write(toChild[1], &step, 1), 1);
+  EXPECT_EQ(reap(child), 0);
+  bt3FreeBuff(b);
+  EXPECT_EQ(bt3Close(h), 0) << bt3ErrText();
+  for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
+}
+
+}  // namespace
