@@ -150,6 +150,25 @@ TEST_F(VlTwoProcesses, RecordReadWithLockIsHeldAgainstOthers) {
   EXPECT_EQ(vlWrite(fd_, first_, "x", 1), 1);
 }
 
+// A process that stops in the middle of a change leaves state 38: the next
+// open is read-only, and what was written before still reads back.
+TEST_F(VlTwoProcesses, ProcessStoppedMidChangeLeavesPairReadOnly) {
+  closePair();
+  Child crasher([&](Child&) {
+    VlFd* other = vlOpen(base().c_str(), 0x4001);
+    if (other == nullptr || vlMuEntry(other) != 1) return 1;
+    if (vlWrite(other, 1, "half", 4) != 4) return 2;
+    return 0;  // ends without giving the lock back or closing
+  });
+  ASSERT_EQ(crasher.join(), 0);
+  EXPECT_EQ(mapper16(kOffState), 38);
+  fd_ = vlOpen(base().c_str(), 0x4001);
+  ASSERT_NE(fd_, nullptr);
+  EXPECT_EQ(storeError.code, kErrVlCorrupt);
+  EXPECT_EQ(read(1), "half");
+  EXPECT_EQ(vlWrite(fd_, 1, "more", 4), 0);
+}
+
 TEST_F(VlTwoProcesses, LockTableHoldsThirtyEntries) {
   for (int32_t n = 1; n <= 30; ++n) ASSERT_EQ(vlLock(fd_, n), 0) << n;
   EXPECT_EQ(mapper16(kOffLockCount), 30);
