@@ -54,6 +54,14 @@ int16_t muEntry(LioFd* desc) {
   for (int attempt = 0; attempt < kLockAttempts && !locked; ++attempt)
     locked = hdrLock(m->fd) == 0;
   if (!locked) return FAIL(kFnMuEntry, kErrFileLock);
+  // A file this process holds exclusively has the authoritative header in
+  // memory (changes since the last write included): re-reading it would lose
+  // them. Only a file still being opened is read here.
+  bool heldExclusively = (m->mode & kModeExclusive) && m->self == m;
+  if (heldExclusively) {
+    m->headerLocked = 1;
+    return 1;
+  }
   if (readHead(m) < 0) {
     hdrUnlock(m->fd);
     return headReadFailure(__LINE__);

@@ -16,7 +16,8 @@
 #include "store/flen3.h"
 
 // Takes the header lock (up to 10 attempts, no wait) and re-reads the header
-// block. Returns 1 when this call took the lock, 0 when nothing was taken
+// block (not for a file this process holds exclusively: its header in memory
+// is the newer one). Returns 1 when this call took the lock, 0 when nothing was taken
 // (read-only mode: the header is only re-read; or the lock is already held).
 // Fails, with the lock released: 3 the header could not be read, 13 the lock
 // could not be had, 19 another process owns the file, 23 the header block

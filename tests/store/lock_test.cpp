@@ -349,6 +349,18 @@ TEST_F(Locking, ExclusiveUseTakesNoRecordLocks) {
   EXPECT_EQ(lioClose(d), 0);
 }
 
+TEST_F(Locking, ClearingLocksOfAnExclusiveFileKeepsItsLatestCounts) {
+  std::string path = makeData("d.dt");
+  LioFd* d = lioOpen(path.c_str(), kExclusive);
+  ASSERT_NE(d, nullptr);
+  for (int32_t n : {1, 2, 3}) ASSERT_EQ(lioAvl(d), n);  // only the first writes the header
+  EXPECT_EQ(muClearLocks(d), 0);
+  EXPECT_EQ(le32(readAll(path), 24), 3);
+  EXPECT_EQ(le16(readAll(path), 66), getProcId());
+  EXPECT_EQ(lioAvl(d), 4);
+  EXPECT_EQ(lioClose(d), 0);
+}
+
 TEST_F(Locking, ClearingLocksResetsTheHeader) {
   std::string path = makeData("d.dt");
   std::vector<uint8_t> bytes = readAll(path);
