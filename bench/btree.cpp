@@ -4,8 +4,9 @@
 // with 100).
 //
 // Counters per operation: pages/op the pages the layer read (cache hits
-// included), writes/op the pages it wrote, preads/op and pwrites/op the read
-// and write system calls of the process (cache misses, write-through).
+// included), pagewrites/op the pages it wrote, sysreads/op and syswrites/op
+// the read and write system calls of the process (cache misses and the
+// write-through of every page; seeks are not counted).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -91,9 +92,9 @@ class Meter {
     LioPageCounts p = lioPageCounts();
     SysCalls s = sysCalls();
     state.counters["pages/op"] = static_cast<double>(p.reads - pages_.reads) / operations;
-    state.counters["writes/op"] = static_cast<double>(p.writes - pages_.writes) / operations;
-    state.counters["preads/op"] = static_cast<double>(s.reads - sys_.reads) / operations;
-    state.counters["pwrites/op"] = static_cast<double>(s.writes - sys_.writes) / operations;
+    state.counters["pagewrites/op"] = static_cast<double>(p.writes - pages_.writes) / operations;
+    state.counters["sysreads/op"] = static_cast<double>(s.reads - sys_.reads) / operations;
+    state.counters["syswrites/op"] = static_cast<double>(s.writes - sys_.writes) / operations;
   }
 
  private:
