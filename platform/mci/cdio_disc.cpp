@@ -76,14 +76,18 @@ void fromLittleEndian(const unsigned char* bytes, std::size_t samples, std::int1
 class ImageSectorReader final : public SectorReader {
 public:
     explicit ImageSectorReader(CdioHandle handle) : handle_(std::move(handle)) {}
-    bool read(std::int32_t lsn, std::uint32_t count, std::int16_t* out, std::string& error) override {
-        bytes_.resize(std::size_t(count) * CDIO_CD_FRAMESIZE_RAW);
-        if (cdio_read_audio_sectors(handle_.get(), bytes_.data(), lsn, count) != DRIVER_OP_SUCCESS) {
-            error = "cannot read audio sectors " + std::to_string(lsn) + " to " + std::to_string(lsn + std::int32_t(count) - 1);
-            return false;
+    // Sector by sector: a read of several sectors that runs past the end of a BIN file
+    // reports success for the part it could not read.
+    std::uint32_t read(std::int32_t lsn, std::uint32_t count, std::int16_t* out, std::string& error) override {
+        unsigned char bytes[CDIO_CD_FRAMESIZE_RAW];
+        for (std::uint32_t i = 0; i < count; ++i) {
+            if (cdio_read_audio_sectors(handle_.get(), bytes, lsn + std::int32_t(i), 1) != DRIVER_OP_SUCCESS) {
+                error = "cannot read audio sectors from sector " + std::to_string(lsn + std::int32_t(i));
+                return i;
+            }
+            fromLittleEndian(bytes, CDIO_CD_FRAMESIZE_RAW / 2, out + std::size_t(i) * CDIO_CD_FRAMESIZE_RAW / 2);
         }
-        fromLittleEndian(bytes_.data(), bytes_.size() / 2, out);
-        return true;
+        return count;
     }
 
 private:
@@ -101,19 +105,19 @@ public:
         cdio_paranoia_free(paranoia_);
         cdio_cddap_close_no_free_cdio(drive_);
     }
-    bool read(std::int32_t lsn, std::uint32_t count, std::int16_t* out, std::string& error) override {
+    std::uint32_t read(std::int32_t lsn, std::uint32_t count, std::int16_t* out, std::string& error) override {
         if (lsn != next_) cdio_paranoia_seek(paranoia_, lsn, SEEK_SET);
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::int16_t* samples = cdio_paranoia_read_limited(paranoia_, nullptr, maxRetries);
             if (!samples) {
                 next_ = -1;
-                error = "cannot read audio sector " + std::to_string(lsn + std::int32_t(i));
-                return false;
+                error = "cannot read audio sectors from sector " + std::to_string(lsn + std::int32_t(i));
+                return i;
             }
             std::memcpy(out + std::size_t(i) * CDIO_CD_FRAMESIZE_RAW / 2, samples, CDIO_CD_FRAMESIZE_RAW);
         }
         next_ = lsn + std::int32_t(count);
-        return true;
+        return count;
     }
 
 private:

@@ -106,7 +106,18 @@ void CdioDrive::refresh() {
         notReady("the door is open");
         return;
     }
-    if (cdio_get_media_changed(handle_.get()) == 1) load();
+    if (cdio_get_media_changed(handle_.get()) != 1) return;
+    // Some drives report a change on a handle's first question; only another table of
+    // contents means another disc (and only then does playback stop).
+    std::string error;
+    CdioHandle probe = openCdio(options_.source, error);
+    CdioDisc inDrive;
+    if (!probe || !readCdioDisc(probe.get(), inDrive, error)) {
+        unload();
+        notReady(error);
+        return;
+    }
+    if (inDrive.trackLsn != disc_.trackLsn || inDrive.leadOutLsn != disc_.leadOutLsn) load();
 }
 
 bool CdioDrive::ready() { return loaded_ && !doorOpen_; }

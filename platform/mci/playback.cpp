@@ -140,21 +140,22 @@ void Playback::readerLoop() {
 
         buffer.resize(std::size_t(count) * disc::framesPerSector * 2);
         std::string error;
-        bool ok = reader->read(lsn, count, buffer.data(), error);
+        const std::uint32_t read = reader->read(lsn, count, buffer.data(), error);
 
         lock.lock();
         readerBusy_ = false;
         taken_.notify_all();
         if (generation != generation_) continue;
         Chunk chunk;
-        if (ok) {
-            std::int64_t first = readNext_ - sectorStart;
-            std::int64_t last = std::min<std::int64_t>(std::int64_t(count) * disc::framesPerSector, wanted);
+        const std::int64_t first = readNext_ - sectorStart;
+        const std::int64_t last = std::min<std::int64_t>(std::int64_t(read) * disc::framesPerSector, wanted);
+        if (last > first) {
             chunk.samples.assign(buffer.begin() + first * 2, buffer.begin() + last * 2);
             readNext_ = sectorStart + last;
             queuedFrames_ += last - first;
-        } else {
-            chunk.error = error;
+        }
+        if (read < count) {
+            chunk.error = error.empty() ? "cannot read audio sector " + std::to_string(lsn + std::int32_t(read)) : error;
             readNext_ = toFrame_;
         }
         queue_.push_back(std::move(chunk));

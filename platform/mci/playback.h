@@ -30,9 +30,10 @@ namespace plat {
 class SectorReader {
 public:
     virtual ~SectorReader() = default;
-    // Reads `count` sectors from `lsn` into `out` (count × 1176 samples, host order).
-    // Returns true; false with `error` set when a sector cannot be read.
-    virtual bool read(std::int32_t lsn, std::uint32_t count, std::int16_t* out, std::string& error) = 0;
+    // Reads up to `count` sectors from `lsn` into `out` (1176 samples each, host order).
+    // Returns how many were read, one after the other from `lsn`; fewer than `count`
+    // with `error` set when a sector cannot be read.
+    virtual std::uint32_t read(std::int32_t lsn, std::uint32_t count, std::int16_t* out, std::string& error) = 0;
 };
 
 namespace disc {

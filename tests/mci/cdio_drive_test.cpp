@@ -293,6 +293,20 @@ TEST_F(CdioImageDrive, AnImageThatAppearsLaterIsLoadedLikeADisc) {
     EXPECT_TRUE(drive->ready());
 }
 
+TEST_F(CdioImageDrive, ASectorThatCannotBeReadEndsPlayThereAndSaysSo) {
+    auto disc = cdimage::writeToneDisc(dir_, threeTones);
+    auto drive = makeDrive(disc.cuePath);
+    ASSERT_TRUE(drive->ready());
+    ASSERT_EQ(truncate(disc.binPath.c_str(), 2352 * 375), 0);  // cut while loaded
+    ASSERT_EQ(drive->play(6000, 9000), DriveStatus::ok);
+    ASSERT_TRUE(eventually([&] { return stopped(*drive); }));
+    EXPECT_EQ(capture().size(), 2u * 75 * 588) << "what could be read was played";
+    EXPECT_EQ(drive->positionMs(), 7000);
+    std::string said;
+    for (const std::string& line : drive->takeDiagnostics()) said += line + "\n";
+    EXPECT_NE(said.find("cannot read audio sectors"), std::string::npos) << said;
+}
+
 TEST_F(CdioImageDrive, BinCutInsideTheLastTrackShortensIt) {
     auto disc = cdimage::writeToneDisc(dir_, threeTones);
     ASSERT_EQ(truncate(disc.binPath.c_str(), 2352 * 375), 0);
