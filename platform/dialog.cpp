@@ -282,6 +282,7 @@ LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& nam
     if (owner) enableWindow(owner, false);
     const LResult init = proc ? proc(state.handle, msg::InitDialog, WParam(firstTabStop), initParam) : 0;
     if (!state.ended) {
+        internal::applyColors(frame.get(), internal::askColors(state.handle, state.handle, ctlColor::dialog));
         frame->show();
         frame->activateWindow();
         if (init && firstTabStop) setFocus(firstTabStop);

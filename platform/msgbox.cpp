@@ -74,11 +74,11 @@ public:
 
 // The owner's procedure chooses the box's colours: its background (message box),
 // its texts (static text) and its buttons (button).
-void colourBox(QMessageBox& box, WindowHandle owner) {
+void colourBox(QMessageBox& box, WindowHandle handle, WindowHandle owner) {
     if (owner == 0 || !isWindow(owner)) return;
-    auto ask = [owner](int kind) {
-        return internal::queryColors([owner, kind](DcHandle dc) {
-            return sendMessage(owner, msg::CtlColor, WParam(dc), ctlColorParam(0, kind));
+    auto ask = [handle, owner](int kind) {
+        return internal::queryColors([handle, owner, kind](DcHandle dc) {
+            return sendMessage(owner, msg::CtlColor, WParam(dc), ctlColorParam(handle, kind));
         });
     };
     internal::ChosenColors background = ask(ctlColor::msgBox);
@@ -126,7 +126,22 @@ int messageBox(WindowHandle owner, const std::string& text, const std::string& c
     if (buttons == MessageBoxButtons::ok) box.setEscapeButton(QMessageBox::Ok);
     NoEscape noEscape;
     if (buttons == MessageBoxButtons::yesNo) box.installEventFilter(&noEscape);
-    colourBox(box, owner);
+    // The box is a window of its own: keys typed in it are the box's, not its owner's.
+    internal::TopLevelOptions options;
+    options.frame = &box;
+    options.client = &box;
+    options.owner = owner;
+    options.isDialog = false;
+    options.keysToQueue = false;
+    options.proc = [](WindowHandle, std::uint32_t, WParam, LParam) -> LResult { return 0; };
+    const WindowHandle handle = internal::registerTopLevel(options);
+    struct Unregister {
+        WindowHandle handle;
+        ~Unregister() {
+            if (handle) internal::unregisterTopLevel(handle);
+        }
+    } unregister{handle};
+    colourBox(box, handle, owner);
 
     int result = 0;
     bool finished = false;

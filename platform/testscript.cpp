@@ -20,6 +20,7 @@ namespace plat::testing {
 
 namespace {
 Script* activeScript = nullptr;
+bool userPresent = false;
 
 const char* buttonsName(MessageBoxButtons b) {
     switch (b) {
@@ -156,7 +157,10 @@ void pumpModal() {
     processQtEvents();
 }
 
+void setUserPresent(bool present) { userPresent = present; }
+
 void requireUserOrAbort(const ModalRecord& rec) {
+    if (userPresent) return;
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) return;
     std::fprintf(stderr, "no user can answer the %s (no test script, no screen)\n", describe(rec).c_str());

@@ -10,7 +10,8 @@
 // has; a dialog returns -1; a file dialog is cancelled), so a test fails and never hangs.
 //
 // Without a Script, under a platform without a screen (offscreen, minimal), a modal
-// that would wait for a user prints what it was and aborts the program.
+// that would wait for a user prints what it was and aborts the program, unless the
+// test plays the user itself through Qt events (setUserPresent).
 //
 // In a GoogleTest: `script.onFailure([](const std::string& m) { ADD_FAILURE() << m; });`
 // (the default prints the failure and aborts).
@@ -134,8 +135,12 @@ private:
 // on inside a scripted modal between the user's actions.
 void pumpModal();
 
-// For modals about to wait for a user: when nobody can answer (no script and no
-// screen), prints what `rec` shows and aborts. Used by the platform's modals.
+// A test that plays the user itself (sending Qt input to the open modal) says so;
+// modals then wait in their nested loop, as they do for a real user.
+void setUserPresent(bool present);
+
+// For modals about to wait for a user: when nobody can answer (no script, no screen,
+// no test playing the user), prints what `rec` shows and aborts. Used by the modals.
 void requireUserOrAbort(const ModalRecord& rec);
 
 }  // namespace plat::testing

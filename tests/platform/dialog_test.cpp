@@ -2,6 +2,12 @@
 // nested loop, and the test script's driving of controls.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPalette>
+#include <QTimer>
+#include <QWidget>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +22,7 @@
 #include "platform/testscript.h"
 #include "platform/timer.h"
 #include "platform/window.h"
+#include "platform/window_internal.h"
 
 namespace {
 
@@ -315,9 +322,77 @@ TEST_F(DialogTest, ProcedureChoosesControlColours) {
         EXPECT_EQ(labelColors.brush, plat::rgb(192, 192, 192));
         EXPECT_EQ(labelColors.background, plat::rgb(192, 192, 192));
         EXPECT_FALSE(plat::testing::lastDrawnColors(edit).brushGiven);
+        EXPECT_EQ(plat::internal::widgetOf(d.dialog())->palette().color(QPalette::Window), QColor(192, 192, 192))
+            << "the dialog's own background";
         d.press(2);
     });
     EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+// Without a script the dialog waits in its nested loop for the user, who here is the
+// test sending Qt input to it.
+class DialogUserTest : public DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        script.reset();
+        plat::testing::setUserPresent(true);
+        plat::registerDialogTemplate("SAMPLE_DLG", sampleTemplate());
+    }
+    void TearDown() override {
+        plat::testing::setUserPresent(false);
+        DialogTest::TearDown();
+    }
+    static void whenOpen(std::function<void(QWidget&)> act) {
+        QTimer::singleShot(0, [act] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog) {
+                ADD_FAILURE() << "no dialog waits";
+                return;
+            }
+            act(*dialog);
+        });
+    }
+};
+
+TEST_F(DialogUserTest, UserInputEndsTheNestedLoop) {
+    struct Case {
+        const char* name;
+        std::function<void(QWidget&)> act;
+        LResult expected;
+    };
+    const Case cases[] = {
+        {"enter", [](QWidget& w) {
+             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QApplication::sendEvent(w.focusWidget() ? w.focusWidget() : &w, &enter);
+         },
+         1},
+        {"escape", [](QWidget& w) {
+             QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(w.focusWidget() ? w.focusWidget() : &w, &escape);
+         },
+         plat::dialogId::cancel},
+        {"the close button", [](QWidget& w) { w.close(); }, plat::dialogId::cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        whenOpen(c.act);
+        EXPECT_EQ(plat::dialogBox(0, "SAMPLE_DLG", owner, sampleProc), c.expected);
+    }
+}
+
+TEST_F(DialogUserTest, TicksArriveInTheNestedLoop) {
+    plat::VirtualClock clock;
+    plat::setCurrentClock(&clock);
+    ASSERT_TRUE(plat::setTimer(owner, 1, 1000));
+    std::size_t ticksWhileOpen = 0;
+    whenOpen([&](QWidget& w) {
+        plat::testing::advanceTime(2000);
+        ticksWhileOpen = ownerLog.size();
+        w.close();
+    });
+    EXPECT_EQ(plat::dialogBox(0, "SAMPLE_DLG", owner, sampleProc), plat::dialogId::cancel);
+    EXPECT_EQ(ticksWhileOpen, 2u);
 }
 
 }  // namespace

@@ -1,7 +1,14 @@
 // Message boxes: answers, what is recorded, the owner's colours, ticks while open.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +32,7 @@ using plat::testing::Script;
 std::vector<int> colourKinds;
 int ticks = 0;
 std::vector<int> nestedAnswers;
+bool tickShowsBox = false;
 
 plat::LResult ownerProc(plat::WindowHandle window, std::uint32_t message, plat::WParam wParam, plat::LParam lParam) {
     switch (message) {
@@ -33,6 +41,7 @@ plat::LResult ownerProc(plat::WindowHandle window, std::uint32_t message, plat::
         return plat::LResult(plat::stockObject(plat::Stock::lightGrayBrush));
     case plat::msg::Timer:
         ++ticks;
+        if (!tickShowsBox) return 0;
         // The tick shows its own box with its timer stopped, as the player does.
         plat::killTimer(window, 1);
         nestedAnswers.push_back(plat::messageBox(window, "tick", "Error!", MessageBoxButtons::ok, MessageBoxIcon::stop));
@@ -48,6 +57,7 @@ protected:
         colourKinds.clear();
         nestedAnswers.clear();
         ticks = 0;
+        tickShowsBox = false;
         script = std::make_unique<Script>();
         script->onFailure([this](const std::string& m) { failures.push_back(m); });
         plat::WindowClass wc;
@@ -139,6 +149,7 @@ TEST_F(MessageBoxTest, TicksArriveWhileABoxIsOpenAndMayShowTheirOwnBox) {
     plat::VirtualClock clock;
     plat::setCurrentClock(&clock);
     ASSERT_TRUE(plat::setTimer(owner, 1, 1000));
+    tickShowsBox = true;
     script->answerMessageBox([](const ModalRecord&) {
         plat::testing::advanceTime(2500);
         return plat::answer::yes;
@@ -152,6 +163,87 @@ TEST_F(MessageBoxTest, TicksArriveWhileABoxIsOpenAndMayShowTheirOwnBox) {
     ASSERT_EQ(script->shown().size(), 2u);
     EXPECT_EQ(script->shown()[1].text, "tick");
     EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+// Without a script the box waits in its nested loop for the user, who here is the test
+// sending Qt input to it.
+class MessageBoxUserTest : public MessageBoxTest {
+protected:
+    void SetUp() override {
+        MessageBoxTest::SetUp();
+        script.reset();
+        plat::testing::setUserPresent(true);
+    }
+    void TearDown() override {
+        plat::testing::setUserPresent(false);
+        MessageBoxTest::TearDown();
+    }
+    // `act` runs as soon as the box waits for the user.
+    static void whenOpen(std::function<void(QMessageBox&)> act) {
+        QTimer::singleShot(0, [act] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                ADD_FAILURE() << "no message box waits";
+                return;
+            }
+            act(*box);
+        });
+    }
+    static void press(QWidget& widget, int key) {
+        QWidget* target = widget.focusWidget() ? widget.focusWidget() : &widget;
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &up);
+    }
+};
+
+TEST_F(MessageBoxUserTest, KeysAnswerAsTheBoxAllows) {
+    struct Case {
+        const char* name;
+        MessageBoxButtons buttons;
+        int key;
+        int expected;
+    };
+    const Case cases[] = {
+        {"escape in an OK box", MessageBoxButtons::ok, Qt::Key_Escape, plat::answer::ok},
+        {"escape with Cancel", MessageBoxButtons::yesNoCancel, Qt::Key_Escape, plat::answer::cancel},
+        {"enter presses the first button", MessageBoxButtons::yesNo, Qt::Key_Return, plat::answer::yes},
+        {"escape in a Yes/No box does nothing", MessageBoxButtons::yesNo, Qt::Key_Escape, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool stillOpen = false;
+        whenOpen([&](QMessageBox& box) {
+            press(box, c.key);
+            stillOpen = box.isVisible();
+            if (stillOpen && box.button(QMessageBox::No)) box.button(QMessageBox::No)->click();
+            if (stillOpen && !box.button(QMessageBox::No)) box.buttons().front()->click();
+        });
+        const int answer = plat::messageBox(owner, "Keep?", "Sonavel 1.01", c.buttons);
+        if (c.expected) {
+            EXPECT_EQ(answer, c.expected);
+            EXPECT_FALSE(stillOpen);
+        } else {
+            EXPECT_TRUE(stillOpen);
+            EXPECT_EQ(answer, plat::answer::no);
+        }
+    }
+}
+
+TEST_F(MessageBoxUserTest, TicksArriveInTheNestedLoop) {
+    plat::VirtualClock clock;
+    plat::setCurrentClock(&clock);
+    ASSERT_TRUE(plat::setTimer(owner, 1, 1000));
+    int ticksWhileOpen = 0;
+    whenOpen([&](QMessageBox& box) {
+        plat::testing::advanceTime(3000);
+        ticksWhileOpen = ticks;
+        box.button(QMessageBox::Yes)->click();
+    });
+    EXPECT_EQ(plat::messageBox(owner, "OK to overwrite: 'A : B'", "Import catalog", MessageBoxButtons::yesNoCancel),
+              plat::answer::yes);
+    EXPECT_EQ(ticksWhileOpen, 3);
 }
 
 }  // namespace
