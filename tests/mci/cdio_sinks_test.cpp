@@ -1,0 +1,82 @@
+// The WAV capture sink: its file layout, and that it keeps only what was heard.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/mci/audio_sink.h"
+#include "platform/mci/clock.h"
+#include "tests/support/cdimage_tones.h"
+
+namespace plat {
+namespace {
+
+std::vector<unsigned char> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t le32(const std::vector<unsigned char>& b, std::size_t at) {
+    return std::uint32_t(b[at]) | std::uint32_t(b[at + 1]) << 8 | std::uint32_t(b[at + 2]) << 16 |
+           std::uint32_t(b[at + 3]) << 24;
+}
+std::uint16_t le16(const std::vector<unsigned char>& b, std::size_t at) {
+    return std::uint16_t(b[at] | b[at + 1] << 8);
+}
+
+TEST(CdioWavSink, HeaderAndSamplesInTheirPlaces) {
+    std::string path = cdimage::makeTempDir() + "out.wav";
+    auto sink = makeWavSink(path, SinkPace::fast);
+    std::string error;
+    ASSERT_TRUE(sink->open(error)) << error;
+    sink->begin(0);
+    const std::int16_t samples[] = {1, -1, 0x1234, -32768, 32767, 0};
+    ASSERT_TRUE(sink->write(samples, 3, CancelToken{}, error)) << error;
+    ASSERT_TRUE(sink->drained());
+    sink.reset();
+
+    auto b = fileBytes(path);
+    ASSERT_EQ(b.size(), 44u + 12);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(le32(b, 4), 36u + 12);
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    struct Field {
+        std::size_t offset;
+        int size;
+        std::uint32_t value;
+    };
+    const Field fields[] = {{16, 4, 16},     {20, 2, 1}, {22, 2, 2},  {24, 4, 44100},
+                            {28, 4, 176400}, {32, 2, 4}, {34, 2, 16}, {40, 4, 12}};
+    for (const Field& f : fields)
+        EXPECT_EQ(f.size == 4 ? le32(b, f.offset) : le16(b, f.offset), f.value) << "offset " << f.offset;
+    EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
+    const unsigned char data[] = {0x01, 0x00, 0xFF, 0xFF, 0x34, 0x12, 0x00, 0x80, 0xFF, 0x7F, 0x00, 0x00};
+    EXPECT_TRUE(std::equal(std::begin(data), std::end(data), b.begin() + 44));
+}
+
+TEST(CdioWavSink, DropKeepsOnlyWhatTheClockLetBeHeard) {
+    VirtualClock clock(1000);
+    setCurrentClock(&clock);
+    std::string path = cdimage::makeTempDir() + "out.wav";
+    auto sink = makeWavSink(path, SinkPace::clock);
+    std::string error;
+    ASSERT_TRUE(sink->open(error));
+    sink->begin(1000);
+    clock.advance(50);  // 2205 frames heard
+    std::vector<std::int16_t> samples(2 * 4000, 7);
+    ASSERT_TRUE(sink->write(samples.data(), 4000, CancelToken{}, error));  // runs 0.04 s ahead
+    EXPECT_EQ(sink->playedFrames(), 2205);
+    EXPECT_FALSE(sink->drained());
+    sink->drop();
+    EXPECT_EQ(cdimage::readWavSamples(path).size(), 2u * 2205);
+
+    sink->begin(1050);  // a second stretch follows the first in the file
+    clock.advance(10);
+    ASSERT_TRUE(sink->write(samples.data(), 441, CancelToken{}, error));
+    EXPECT_TRUE(sink->drained());
+    EXPECT_EQ(cdimage::readWavSamples(path).size(), 2u * (2205 + 441));
+    setCurrentClock(nullptr);
+}
+
+}  // namespace
+}  // namespace plat
