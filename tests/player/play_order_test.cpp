@@ -69,10 +69,10 @@ TEST_F(PlayOrder, ProgramDialogBuildsTheOrderAndRepeatStartsItOver) {
     script_->answerDialog("DLG_PROGRAM", [](plat::testing::DialogDriver& d) {
         EXPECT_EQ(d.lines(1001), (std::vector<std::string>{"1\t", "2\t", "3\t"}));
         EXPECT_FALSE(d.isEnabled(1002));
+        d.doubleClickLine(1001, 2);
+        EXPECT_EQ(d.lines(1000).size(), 1u) << "a double click adds the line";
         d.selectLines(1001, {2});
         d.press(1002);
-        d.doubleClickLine(1001, 2);
-        EXPECT_EQ(d.lines(1000).size(), 2u) << "a double click adds the line";
         d.selectLines(1001, {0});
         d.press(1002);
         EXPECT_EQ(d.selectedLines(1000), std::vector<int>{2});
