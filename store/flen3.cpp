@@ -412,6 +412,7 @@ void releaseAllIndexes(LioFd* master) {
 
 // Frees everything a failed open holds and closes the file.
 void abandonOpen(LioFd* master) {
+  muForget(master);
   if (!master->isData) releaseAllIndexes(master);
   int fd = master->fd;
   master->self = nullptr;
@@ -687,6 +688,7 @@ int16_t lioClose(LioFd* desc) {
   } else if (writeBack && writeHead(m, kStateClean) < 0) {
     rc = FAIL(kFnLioClose, kErrUnlock);
   }
+  muForget(m);
   int fd = m->fd;
   m->self = nullptr;
   freeKeyDes(m);

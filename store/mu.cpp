@@ -10,8 +10,11 @@
 //     70   180  lock list: 30 x (i32 record, i16 process id) (per header)
 #include "store/mu.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 #include "store/errors.h"
 #include "store/lock.h"
@@ -34,6 +37,46 @@ struct LockList {
   uint8_t* entries() { return header + lioHdr::kLockList; }
   void store() { lioPut16(header + lioHdr::kLockCount, count); }
 };
+
+// Files this process holds exclusively, each with the handle that holds it.
+// The owner field names a process; this list tells the process's handles
+// apart, so a second open in the same process is kept out as another
+// process's would be.
+struct Holder {
+  dev_t dev;
+  ino_t ino;
+  const LioFd* master;
+};
+std::vector<Holder> holders;
+
+bool identify(int fd, dev_t* dev, ino_t* ino) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return false;
+  *dev = st.st_dev;
+  *ino = st.st_ino;
+  return true;
+}
+
+// True when another handle of this process holds m's file exclusively.
+bool heldByOtherHandle(const LioFd* m) {
+  dev_t dev;
+  ino_t ino;
+  if (!identify(m->fd, &dev, &ino)) return false;
+  for (const Holder& h : holders)
+    if (h.dev == dev && h.ino == ino && h.master != m) return true;
+  return false;
+}
+
+void takeHold(const LioFd* m) {
+  dev_t dev;
+  ino_t ino;
+  if (!identify(m->fd, &dev, &ino)) return;
+  muForget(m);
+  try {
+    holders.push_back(Holder{dev, ino, m});
+  } catch (const std::bad_alloc&) {
+  }
+}
 
 // readHead recorded 23 for a header block that cannot be: keep that as the
 // cause rather than the generic "file header read failed".
@@ -67,12 +110,18 @@ int16_t muEntry(LioFd* desc) {
     return headReadFailure(__LINE__);
   }
   int16_t owner = get16h0(m, lioHdr::kOwner);
-  if (owner != 0 && owner != getProcId()) {
+  if (owner != 0 && (owner != getProcId() || heldByOtherHandle(m))) {
     hdrUnlock(m->fd);
     return FAIL(kFnMuEntry, kErrOwned);
   }
   m->headerLocked = 1;
   return 1;
+}
+
+void muForget(const LioFd* master) {
+  holders.erase(std::remove_if(holders.begin(), holders.end(),
+                               [master](const Holder& h) { return h.master == master; }),
+                holders.end());
 }
 
 int16_t muExit(LioFd* desc, int16_t took) {
@@ -175,6 +224,7 @@ int32_t lioSetMode(LioFd* desc, uint16_t mode) {
   if (toShared && (m->mode & kModeExclusive)) {
     if (get16h0(m, lioHdr::kOwner) != me) return FAIL_MODE(kFnLioSetMode, kErrOwned);
     put16h0(m, lioHdr::kOwner, 0);
+    muForget(m);
     bool cacheFailed = !m->isData && lioSetCache(m, 2, 1) < 0;
     if (muExit(m, 1) < 0) return FAIL_MODE(kFnLioSetMode, kErrFileLock);
     m->mode = mode;
@@ -195,7 +245,7 @@ int32_t lioSetMode(LioFd* desc, uint16_t mode) {
     int16_t took = muEntry(m);
     if (took < 0) return FAIL_MODE(kFnLioSetMode, kErrFileLock);
     int16_t owner = get16h0(m, lioHdr::kOwner);
-    if (owner == me) {
+    if (owner == me && !heldByOtherHandle(m)) {
       muAbort(m, took);
       return 0;
     }
@@ -204,6 +254,7 @@ int32_t lioSetMode(LioFd* desc, uint16_t mode) {
       return FAIL_MODE(kFnLioSetMode, kErrOwned);
     }
     put16h0(m, lioHdr::kOwner, me);
+    takeHold(m);
     m->mode = static_cast<uint16_t>(mode & ~kModeShared);
     if (muExit(m, took) < 0) {
       muAbort(m, took);

@@ -20,11 +20,16 @@
 // is the newer one). Returns 1 when this call took the lock, 0 when nothing was taken
 // (read-only mode: the header is only re-read; or the lock is already held).
 // Fails, with the lock released: 3 the header could not be read, 13 the lock
-// could not be had, 19 another process owns the file, 23 the header block
-// holds impossible values.
+// could not be had, 19 another process owns the file (or, in this process,
+// another handle holds it exclusively), 23 the header block holds impossible
+// values.
 // REQUIRES: desc is a descriptor of the file layer, also one of a file still
 // being opened (its master's fd, mode, count and headerSize set).
 int16_t muEntry(LioFd* desc);
+
+// Forgets that master holds its file exclusively; the file layer calls it
+// when the file is closed. Another handle of this process may then take it.
+void muForget(const LioFd* master);
 
 // With took = 1: increases the change counter, writes the header block with
 // state 42, releases the lock. With took = 0 does nothing. Returns 0.

@@ -249,6 +249,25 @@ TEST_F(Locking, SecondProcessIsRefusedAnExclusivelyHeldFile) {
   EXPECT_EQ(refused, 0);
 }
 
+TEST_F(Locking, SecondHandleInOneProcessIsRefusedAsAnotherProcessWouldBe) {
+  std::string path = makeData("d.dt");
+  LioFd* first = lioOpen(path.c_str(), kExclusive);
+  ASSERT_NE(first, nullptr);
+  for (uint16_t mode : {kExclusive, kShared}) {
+    storetest::resetErrors();
+    EXPECT_EQ(lioOpen(path.c_str(), mode), nullptr) << mode;
+    EXPECT_EQ(storeError.code, kErrFileLock) << mode;
+    EXPECT_TRUE(storetest::historyHas(kErrOwned)) << mode;
+  }
+  LioFd* reader = lioOpen(path.c_str(), kModeShared | kModeReadOnly);
+  ASSERT_NE(reader, nullptr);
+  EXPECT_EQ(lioClose(reader), 0);
+  ASSERT_EQ(lioClose(first), 0);
+  LioFd* again = lioOpen(path.c_str(), kExclusive);
+  ASSERT_NE(again, nullptr) << errFormat();
+  EXPECT_EQ(lioClose(again), 0);
+}
+
 TEST_F(Locking, SharedModeLetsTwoProcessesWork) {
   std::string path = makeData("d.dt");
   HeldChild writer([&] {
