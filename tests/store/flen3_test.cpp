@@ -471,6 +471,26 @@ TEST_F(FileLayer, CacheReplacesTheLeastRecentlyUsedPage) {
   EXPECT_EQ(lioClose(d), 0);
 }
 
+TEST_F(FileLayer, SharedUseKeepsNothingCachedBetweenOperations) {
+  std::string path = makeIndex("i.nx", 1);
+  LioFd* d = lioOpen(path.c_str(), kModeShared | kModeReadWrite);
+  ASSERT_NE(d, nullptr) << errFormat();
+  EXPECT_EQ(d->cacheKind, 2);
+  EXPECT_EQ(*d->slotCount, 1);
+  int32_t p = lioAvl(d);
+  std::vector<uint8_t> page(370, 0x44);
+  ASSERT_EQ(lioWrite(d, p, page.data()), 370);
+  EXPECT_EQ(rdCache(d, p)[0], 0x44);
+  int raw = ::open(path.c_str(), O_RDWR);
+  ASSERT_GE(raw, 0);
+  std::vector<uint8_t> changed(370, 0x45);  // another process's write
+  ASSERT_EQ(::pwrite(raw, changed.data(), changed.size(), p), 370);
+  ::close(raw);
+  EXPECT_EQ(rdCache(d, p)[0], 0x45);
+  EXPECT_EQ(lioClose(d), 0);
+  lioSetCache(nullptr, 1, 20);
+}
+
 TEST_F(FileLayer, SharedPoolServesIndexesOfSeveralFiles) {
   std::string a = makeIndex("a.nx", 1), b = makeIndex("b.nx", 1, 40, 1);
   LioFd* da = lioOpen(a.c_str(), kExclusive);

@@ -359,6 +359,22 @@ TEST_F(Locking, RecordLocksInSharedUse) {
   EXPECT_EQ(lioClose(d), 0);
 }
 
+TEST_F(Locking, LockedReadsAreReleasedByTheWrite) {
+  std::string path = makeData("d.dt");
+  LioFd* d = lioOpen(path.c_str(), kModeShared | kModeLockReads);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(lioSetMode(d, 0), 0x8014);
+  std::vector<uint8_t> rec(40, 3);
+  ASSERT_EQ(lioAvl(d), 1);
+  ASSERT_EQ(lioWrite(d, 1, rec.data()), 40);
+  ASSERT_EQ(lioRead(d, 1, rec.data()), 40);
+  EXPECT_EQ(le16(readAll(path), 68), 1);
+  EXPECT_EQ(le32(readAll(path), 70), 1);
+  ASSERT_EQ(lioWrite(d, 1, rec.data()), 40);
+  EXPECT_EQ(le16(readAll(path), 68), 0);
+  EXPECT_EQ(lioClose(d), 0);
+}
+
 TEST_F(Locking, ExclusiveUseTakesNoRecordLocks) {
   std::string path = makeData("d.dt");
   LioFd* d = lioOpen(path.c_str(), kExclusive);
