@@ -93,7 +93,11 @@ void CdioDrive::refresh() {
         if (doorOpen_) {
             std::string error;
             CdioHandle probe = openCdio(options_.source, error);
-            if (!probe || mmc_get_tray_status(probe.get()) != 0) return;
+            if (!probe) return;
+            int tray = mmc_get_tray_status(probe.get());
+            if (tray == 1) return;
+            // A drive that cannot tell its tray's state counts as closed once a disc reads.
+            if (tray < 0 && cdio_get_num_tracks(probe.get()) == CDIO_INVALID_TRACK) return;
             doorOpen_ = false;
         }
         load();
