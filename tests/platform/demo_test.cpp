@@ -110,7 +110,8 @@ TEST_F(DemoTest, ScriptDrivesMenuDialogMessageBoxFileDialogAndScrollBar) {
 }
 
 // Run only by RealWindowUnderXvfb, in a process of its own on the X server: shows
-// the demo window, lets it paint, and saves a screenshot of it to $SONAVEL_DEMO_SHOT.
+// the demo window, lets it paint, and saves a screenshot of it to $SONAVEL_DEMO_SHOT,
+// and one of its dialog to $SONAVEL_DEMO_SHOT.dialog.png.
 TEST(DemoScreenshot, DISABLED_ShowAndGrab) {
     const char* shot = std::getenv("SONAVEL_DEMO_SHOT");
     if (!shot) GTEST_SKIP() << "SONAVEL_DEMO_SHOT not set";
@@ -132,6 +133,29 @@ TEST(DemoScreenshot, DISABLED_ShowAndGrab) {
     const QImage image = widget->screen()->grabWindow(widget->winId()).toImage();
     ASSERT_FALSE(image.isNull());
     ASSERT_TRUE(image.save(QString::fromLocal8Bit(shot), "PNG"));
+
+    // The dialog from its template, on the X server too: grabbed while it is open.
+    Script script;
+    script.onFailure([](const std::string& m) { ADD_FAILURE() << m; });
+    script.answerDialog("DEMO_OPTIONS", [&](DialogDriver& d) {
+        QWidget* dialog = plat::internal::widgetOf(d.dialog());
+        for (int round = 0; round < 200 && !(dialog->windowHandle() && dialog->windowHandle()->isExposed()); ++round) {
+            plat::testing::processQtEvents();
+            QThread::msleep(10);
+        }
+        d.setText(demo::id::name, "Rock & Roll");
+        d.selectLines(demo::id::tracks, {1});
+        for (int round = 0; round < 20; ++round) {
+            plat::testing::processQtEvents();
+            QThread::msleep(10);
+        }
+        const QImage dialogImage = dialog->screen()->grabWindow(dialog->winId()).toImage();
+        EXPECT_TRUE(dialogImage.save(QString::fromLocal8Bit(shot) + QStringLiteral(".dialog.png"), "PNG"));
+        d.press(plat::dialogId::ok);
+    });
+    ASSERT_TRUE(plat::testing::chooseMenuItem(window, demo::cmd::options));
+    plat::testing::pumpMessages();
+    plat::testing::resetPlatform();
 }
 
 TEST(DemoScreenshot, RealWindowUnderXvfb) {
@@ -149,14 +173,21 @@ TEST(DemoScreenshot, RealWindowUnderXvfb) {
     const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << log;
 
-    const QImage image(QString::fromLocal8Bit(shot.c_str()));
-    ASSERT_FALSE(image.isNull()) << log;
-    EXPECT_GE(image.width(), 320);
-    EXPECT_GE(image.height(), 200);
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
-    EXPECT_GE(colours.size(), 3) << "a blank screenshot";
+    struct Shot {
+        std::string file;
+        int minWidth, minHeight;
+    };
+    for (const Shot& s : {Shot{shot, 320, 200}, Shot{shot + ".dialog.png", 100, 100}}) {
+        SCOPED_TRACE(s.file);
+        const QImage image(QString::fromLocal8Bit(s.file.c_str()));
+        ASSERT_FALSE(image.isNull()) << log;
+        EXPECT_GE(image.width(), s.minWidth);
+        EXPECT_GE(image.height(), s.minHeight);
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 2)
+            for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
+        EXPECT_GE(colours.size(), 3) << "a blank screenshot";
+    }
     std::filesystem::remove_all(dir);
 }
 
