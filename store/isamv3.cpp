@@ -607,7 +607,7 @@ int16_t positionOnCurrent(IsamFd* h, int idx, int16_t function) {
 
 int16_t startOrEnd(IsamFd* h, char* buffer, bool first, int16_t function) {
   if (findBuffer(buffer) == nullptr) return errSet(kMod, function, kErrIsBadBuffer, __LINE__);
-  int16_t took = isamLockUp(h, kIsLockData);
+  int16_t took = isamLockRead(h);
   if (took < 0) return errSet(kMod, function, kErrFileLock, __LINE__);
   uint8_t key[kKeyBufferBytes];
   LioFd* d = h->index[h->currentIndex];
@@ -1016,7 +1016,7 @@ int16_t bt3FindRel(IsamFd* h, char* buffer, int16_t mode) {
   if (mode == kIsFindComplement) {
     for (int i = 0; i < keyLength; ++i) key[i] = static_cast<uint8_t>(~key[i]);
   }
-  int16_t took = isamLockUp(h, kIsLockData);
+  int16_t took = isamLockRead(h);
   if (took < 0) return errSet(kMod, kFnBt3Find, kErrFileLock, __LINE__);
   uint8_t found[kKeyBufferBytes];
   int32_t record = lioSrPrtl(d, key, found, mode == kIsFindGreater ? 1 : 0);
@@ -1090,15 +1090,15 @@ int16_t bt3Move(IsamFd* h, char* buffer, int32_t count) {
   if (findBuffer(buffer) == nullptr) return errSet(kMod, kFnBt3Move, kErrIsBadBuffer, __LINE__);
   int idx = h->currentIndex;
   LioFd* d = h->index[idx];
-  int16_t took = isamLockUp(h, kIsLockData);
+  int16_t took = isamLockRead(h);
   if (took < 0) return errSet(kMod, kFnBt3Move, kErrFileLock, __LINE__);
   // The key the cursor stands on: the current record's.
-  std::vector<uint8_t> cursor(static_cast<size_t>(lioCursorBytes(h->keyLength[idx])));
-  if (lioRdKey(d, cursor.data()) < 0) {
+  uint8_t cursor[kLioCursorFixedBytes + kKeyBufferBytes];
+  if (lioRdKey(d, cursor) < 0) {
     isamRelease(h, took);
     return errSet(kMod, kFnBt3Move, 0, __LINE__);
   }
-  const uint8_t* startKey = cursor.data() + kLioCursorFixedBytes;
+  const uint8_t* startKey = cursor + kLioCursorFixedBytes;
   uint8_t key[kKeyBufferBytes];
   std::memcpy(key, startKey, static_cast<size_t>(h->keyLength[idx]));
   int32_t reached = h->currentRecord;
@@ -1136,7 +1136,7 @@ int32_t bt3GetCur(IsamFd* h) { return h->currentRecord; }
 
 int16_t bt3SetCur(IsamFd* h, int32_t number, char* buffer) {
   if (number == 0) return 0;
-  int16_t took = isamLockUp(h, kIsLockData);
+  int16_t took = isamLockRead(h);
   if (took < 0) return errSet(kMod, kFnBt3SetCur, kErrFileLock, __LINE__);
   int16_t length = dataRead(h, number, buffer, kFnBt3SetCur);
   if (length < 0) {
@@ -1532,7 +1532,7 @@ int16_t bt3FillList(IsamFd* h, IsamKeyList* list, int32_t from, int16_t directio
     return errSet(kMod, kFnBt3FillList, kErrBadArgs, __LINE__);
   }
   bool forward = direction >= 0;
-  int16_t took = isamLockUp(h, kIsLockData);
+  int16_t took = isamLockRead(h);
   if (took < 0) return errSet(kMod, kFnBt3FillList, kErrFileLock, __LINE__);
   uint8_t key[kKeyBufferBytes];
   int32_t record;

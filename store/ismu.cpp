@@ -65,6 +65,11 @@ int16_t isamLockUp(IsamFd* h, int16_t wanted) {
   return taken;
 }
 
+int16_t isamLockRead(IsamFd* h) {
+  if ((dataMode(h) & kIsExclusive) != 0) return 0;
+  return isamLockUp(h, kIsLockData);
+}
+
 int16_t isamUnLock(IsamFd* h, int16_t taken) {
   if (taken <= 0) return 0;
   if (releaseLocks(h, taken, true) < 0) return errSet(kModIsmu, kFnIsamUnLock, 0, __LINE__);

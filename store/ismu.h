@@ -38,6 +38,11 @@ int16_t isamUnLock(IsamFd* h, int16_t taken);
 // locks are released without writing. Returns 0, or -1.
 int16_t isamRelease(IsamFd* h, int16_t taken);
 
+// The lock a reading call takes: none while the set is held exclusively (the
+// index file's owner field keeps every other process out, and every change
+// writes the headers back), else isamLockUp(h, kIsLockData).
+int16_t isamLockRead(IsamFd* h);
+
 // True while this process holds the data file's header lock.
 bool isamDataLocked(const IsamFd* h);
 
