@@ -25,9 +25,10 @@ constexpr int no = 7;
 
 // Shows `text` under `caption` with `buttons` and `icon`, owned by `owner` (0 for none;
 // while the box is open no other window of the program takes input), and returns the
-// answer of the button pressed. Escape answers cancel in a box that has Cancel and ok in an OK box; a Yes/No
-// box can only be answered by its buttons. A box that a test script did not expect is
-// reported through the script and answered cancel, no or ok (the first it has).
+// answer of the button pressed. Escape answers cancel in a box that has Cancel and ok
+// in an OK box; a Yes/No box can only be answered by its buttons. A box that a test
+// script did not expect is reported through the script and answered cancel, no or ok
+// (the first it has).
 int messageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                MessageBoxButtons buttons = MessageBoxButtons::ok, MessageBoxIcon icon = MessageBoxIcon::none);
 
