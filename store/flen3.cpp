@@ -544,7 +544,14 @@ LioFd* lioOpen(const char* path, uint16_t mode) {
     return nullptr;
   }
   if (!(mode & (kModeShared | kModeExclusive))) mode |= kModeShared;
-  int fd = ::open(path, O_RDWR | O_CLOEXEC);
+  // Only a regular file can be one of ours; a pipe or a device picked by the
+  // user must not leave the open waiting for bytes that never come.
+  int fd = ::open(path, O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  struct stat st;
+  if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    fd = -1;
+  }
   if (fd < 0) {
     FAIL(kFnLioOpen, kErrOpen);
     return nullptr;

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -333,6 +334,17 @@ TEST_F(FileLayer, DamagedHeadersFailWithTheirCode) {
   EXPECT_EQ(lioOpen(index.c_str(), kExclusive), nullptr);
   EXPECT_EQ(storeError.code, kErrHeadRead);
   EXPECT_TRUE(storetest::historyHas(kErrRead));
+}
+
+TEST_F(FileLayer, OnlyRegularFilesAreOpened) {
+  std::string fifo = dir.file("pipe.dt");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(lioOpen(fifo.c_str(), kExclusive), nullptr);
+  EXPECT_EQ(storeError.code, kErrOpen);
+  EXPECT_EQ(lioOpen(dir.file("").c_str(), kExclusive), nullptr);
+  EXPECT_EQ(storeError.code, kErrOpen);
+  EXPECT_EQ(lioOpen(dir.file("missing.dt").c_str(), kExclusive), nullptr);
+  EXPECT_EQ(storeError.code, kErrLioNoFile);
 }
 
 // Builds a data file whose records 1 and 2 are freed (chain 2 -> 1 -> 0) and
