@@ -117,4 +117,28 @@ INSTANTIATE_TEST_SUITE_P(
                     Op::Walk, kErrRead}),
     [](const ::testing::TestParamInfo<CorruptCase>& i) { return i.param.name; });
 
+// Failed operations give their temporary page blocks back: a damaged index
+// fails as often as it is used, and the other index of the file keeps working.
+TEST(BtreeCorruptionRecovery, FailuresLeaveTheOtherIndexWorking) {
+  BtreeFile f({{4, kLioKeyInt32, 2}, {4, kLioKeyInt32, 2}});
+  for (int k = 1; k <= kKeys; ++k) {
+    ASSERT_EQ(lioInsert(f.index(0), int32Key(k).data(), k), k);
+    ASSERT_EQ(lioInsert(f.index(1), int32Key(k).data(), k), k);
+  }
+  const int32_t root0 = f.header32(0, lioHdr::kRoot);
+  f.close();
+  Bytes file = storetest::readAll(f.path());
+  file[root0] = 0x7F;
+  storetest::writeAll(f.path(), file);
+  f.open();
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(lioSearch(f.index(0), int32Key(i).data()), -1);
+    ASSERT_EQ(lioInsert(f.index(0), int32Key(i).data(), i + 1), -1);
+  }
+  EXPECT_EQ(storeError.code, kErrInternal);
+  for (int k = kKeys + 1; k <= 3 * kKeys; ++k) ASSERT_EQ(lioInsert(f.index(1), int32Key(k).data(), k), k);
+  EXPECT_EQ(lioSearch(f.index(1), int32Key(7).data()), 7);
+  EXPECT_EQ(lioSize(f.index(1)), 3 * kKeys);
+}
+
 }  // namespace
