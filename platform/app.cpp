@@ -2,8 +2,13 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QInputDevice>
+#include <QPointingDevice>
+
+#include <cstdlib>
 
 #include "platform/core_state.h"
+#include "platform/testing.h"
 
 namespace plat {
 namespace internal {
@@ -14,8 +19,23 @@ int fallbackArgc = 1;
 char fallbackName[] = "sonavel";
 char* fallbackArgv[] = {fallbackName, nullptr};
 
+// At exit: the windows and drawing objects go first, then the application, which
+// also lets the font machinery release what it holds.
+void shutdown() {
+    if (!application) return;
+    testing::resetPlatform();
+    releaseDrawingObjects();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete application;
+    application = nullptr;
+}
+
 void createApplication(int& argc, char** argv) {
     application = new QApplication(argc, argv);
+    // Qt's lazily made devices must outlive the exit-time shutdown: make them first.
+    (void)QPointingDevice::primaryPointingDevice();
+    (void)QInputDevice::primaryKeyboard();
+    std::atexit(shutdown);
     QApplication::setQuitOnLastWindowClosed(false);
     QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans", "Nimbus Sans", "Arial"});
     QFont::insertSubstitutions("Helv", {"Liberation Sans", "DejaVu Sans", "Nimbus Sans"});

@@ -96,6 +96,8 @@ struct GdiObject {
 std::shared_ptr<GdiObject> findGdi(Handle handle);
 QFont fontOf(FontHandle font);  // the system font for 0 and unknown handles
 QFont systemFont();
+// Frees every drawing object and context, stock ones too (at exit).
+void releaseDrawingObjects();
 Handle addGdi(std::shared_ptr<GdiObject> object);
 
 // Device contexts.

@@ -33,8 +33,9 @@ struct MenuRecord {
 };
 
 std::map<MenuHandle, MenuRecord>& menus() {
-    static std::map<MenuHandle, MenuRecord> table;
-    return table;
+    // Kept for the whole process: the exit-time shutdown still uses it.
+    static auto* table = new std::map<MenuHandle, MenuRecord>();
+    return *table;
 }
 
 MenuRecord* findMenu(MenuHandle menu) {

@@ -16,13 +16,15 @@ namespace internal {
 namespace {
 
 std::unordered_map<Handle, std::shared_ptr<GdiObject>>& gdiTable() {
-    static std::unordered_map<Handle, std::shared_ptr<GdiObject>> table;
-    return table;
+    // Kept for the whole process: the exit-time shutdown still uses it.
+    static auto* table = new std::unordered_map<Handle, std::shared_ptr<GdiObject>>();
+    return *table;
 }
 
 std::unordered_map<DcHandle, std::unique_ptr<DcRecord>>& dcTable() {
-    static std::unordered_map<DcHandle, std::unique_ptr<DcRecord>> table;
-    return table;
+    // Kept for the whole process: the exit-time shutdown still uses it.
+    static auto* table = new std::unordered_map<DcHandle, std::unique_ptr<DcRecord>>();
+    return *table;
 }
 
 QColor qtColor(Color c) { return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0xFF), int(c & 0xFF)); }
@@ -135,6 +137,11 @@ QFont fontOf(FontHandle font) {
 QImage imageOfBitmap(BitmapHandle bitmap) {
     auto object = findGdi(bitmap);
     return object && object->kind == GdiKind::bitmap ? object->image : QImage();
+}
+
+void releaseDrawingObjects() {
+    dcTable().clear();
+    gdiTable().clear();
 }
 
 DcRecord* findDc(DcHandle dc) {

@@ -29,8 +29,9 @@ struct Resources {
 };
 
 Resources& resources() {
-    static Resources r;
-    return r;
+    // Kept for the whole process: the exit-time shutdown still uses it.
+    static auto* r = new Resources();
+    return *r;
 }
 
 bool decode(const std::uint8_t* bytes, std::size_t length, QImage* out) {

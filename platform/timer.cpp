@@ -23,8 +23,9 @@ struct TimerRecord {
 };
 
 std::list<TimerRecord>& timers() {
-    static std::list<TimerRecord> table;
-    return table;
+    // Kept for the whole process: the exit-time shutdown still uses it.
+    static auto* table = new std::list<TimerRecord>();
+    return *table;
 }
 
 std::uint64_t nextOrder = 0;

@@ -30,8 +30,9 @@ std::string upper(std::string s) {
 }
 
 std::map<std::string, ClassRecord>& classes() {
-    static std::map<std::string, ClassRecord> table;
-    return table;
+    // Kept for the whole process: the exit-time shutdown still uses it.
+    static auto* table = new std::map<std::string, ClassRecord>();
+    return *table;
 }
 
 constexpr int kBorder = 2;
@@ -118,8 +119,9 @@ int outerExtraHeight(const WindowRecord* record) {
 }  // namespace
 
 std::map<WindowHandle, std::unique_ptr<WindowRecord>>& windows() {
-    static std::map<WindowHandle, std::unique_ptr<WindowRecord>> table;
-    return table;
+    // Kept for the whole process: the exit-time shutdown still uses it.
+    static auto* table = new std::map<WindowHandle, std::unique_ptr<WindowRecord>>();
+    return *table;
 }
 
 WindowRecord* findWindow(WindowHandle window) {
