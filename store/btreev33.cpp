@@ -129,6 +129,13 @@ void nodFreeAll() { w.blocksUsed = 0; }
 
 int sign(int v) { return (v > 0) - (v < 0); }
 
+// Adds delta to the int32 field at p (wrapping, as the counters on disk do).
+int32_t addTo32(uint8_t* p, int32_t delta) {
+  int32_t v = static_cast<int32_t>(static_cast<uint32_t>(lioGet32(p)) + static_cast<uint32_t>(delta));
+  lioPut32(p, v);
+  return v;
+}
+
 int16_t compareBuiltIn(int16_t length, int16_t kind, const uint8_t* a, const uint8_t* b) {
   switch (kind) {
     case kLioKeyText:
@@ -186,8 +193,7 @@ int compareSearchKey(const Index& ix, const uint8_t* b) {
   uint8_t* a = w.searchKey;
   if (w.insertMode && ix.dup && !ix.prefix && lioGet32(a + ix.keyLength - 4) == 0 &&
       compareParts(ix, a, b) == 0) {
-    int32_t serial = lioGet32(ix.hdr + lioHdr::kSerial) + 1;
-    lioPut32(ix.hdr + lioHdr::kSerial, serial);
+    int32_t serial = addTo32(ix.hdr + lioHdr::kSerial, 1);
     lioPut32(a + ix.keyLength - 4, serial);
     return 1;
   }
@@ -233,7 +239,7 @@ int32_t rootOf(const Index& ix) { return lioGet32(ix.hdr + lioHdr::kRoot); }
 
 // A page address of this file: inside the page area, the whole page before the end.
 bool pageAddressOk(const Index& ix, int32_t address) {
-  int32_t end = lioGet32(ix.hdr0 + lioHdr::kEndOffset);
+  int64_t end = lioGet32(ix.hdr0 + lioHdr::kEndOffset);
   return address >= ix.desc->headerSize && address <= end - ix.pageSize;
 }
 
@@ -373,7 +379,7 @@ int16_t btreeSearch(const Index& ix, BtPage& a, BtItem& v, int32_t address) {
       bool allFull = d->depth >= kLioMaxDepth;
       for (int i = 0; allFull && i < d->depth; ++i) allFull = w.pathCounts[i] == ix.maxKeys;
       if (allFull) return BT_ERR(kFnBtreeSearch, kErrBtOverflow);
-      lioPut32(ix.hdr + lioHdr::kKeys, lioGet32(ix.hdr + lioHdr::kKeys) + 1);
+      addTo32(ix.hdr + lioHdr::kKeys, 1);
       w.found = w.insertRecord;
     }
     w.h = true;
@@ -561,7 +567,7 @@ int16_t btreeDelete(const Index& ix, BtPage& a, int32_t address, int level) {
   int32_t q = R < 0 ? a.child0 : a.items[R].child;
   if (c == 0 && a.count > 0) {
     w.found = a.items[k].record;
-    lioPut32(ix.hdr + lioHdr::kKeys, lioGet32(ix.hdr + lioHdr::kKeys) - 1);
+    addTo32(ix.hdr + lioHdr::kKeys, -1);
     if (q == 0) {
       for (int i = k; i < a.count - 1; ++i) a.items[i] = a.items[i + 1];
       --a.count;
