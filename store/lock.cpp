@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 
 #include "store/errors.h"
 #include "store/flen3.h"
@@ -15,6 +16,7 @@
 
 namespace {
 
+std::string idFile = kProcIdFile;
 int16_t knownId = 0;
 pid_t knownFor = 0;  // the process the id was taken for (a fork() child takes its own)
 
@@ -60,8 +62,8 @@ bool lockIdFile(int fd) {
 
 int16_t getProcId() {
   if (knownId > 0 && knownFor == getpid()) return knownId;
-  bool existed = ::access(kProcIdFile, F_OK) == 0;
-  int fd = ::open(kProcIdFile, O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  bool existed = ::access(idFile.c_str(), F_OK) == 0;
+  int fd = ::open(idFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
   if (fd < 0) return FAIL(existed ? kErrOpen : kErrCreat);
   // Held while the id is read and the next one written back, so processes
   // starting together queue here instead of taking the same id.
@@ -95,6 +97,8 @@ int16_t getProcId() {
   knownFor = getpid();
   return id;
 }
+
+void lockSetIdFile(const char* path) { idFile = path ? path : kProcIdFile; }
 
 int16_t hdrLock(int fd) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return -1;

@@ -1,6 +1,6 @@
 // Process ids and the lock list.
 //
-// "proc.id" (current directory), 2 bytes:
+// "proc.id" (current directory unless lockSetIdFile names another), 2 bytes:
 //   OFFSET SIZE DESCRIPTION
 //      0   u16  next process id to hand out (little-endian)
 //
@@ -33,6 +33,11 @@ inline constexpr const char* kProcIdFile = "proc.id";
 // Returns the id, or -1 after recording 7, 8, 13, 1, 2 or 5 (module lock,
 // function 0); the next call tries again.
 int16_t getProcId();
+
+// Names the id file used by getProcId() (null: "proc.id" in the current
+// directory again), for a program that keeps its files in a directory of its
+// own. An id already taken stays this process's id.
+void lockSetIdFile(const char* path);
 
 // Takes / releases, without waiting, the lock on byte 0 of an open file.
 // Return 0, or -1 (nothing recorded) when the lock is held elsewhere or the

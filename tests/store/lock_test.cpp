@@ -137,6 +137,17 @@ TEST_F(Locking, ProcessIdsComeFromTheIdFile) {
   EXPECT_EQ(le16(readAll(kProcIdFile), 0), 3);
 }
 
+TEST_F(Locking, IdFileMayLiveElsewhere) {
+  std::string elsewhere = dir.file("ids");
+  EXPECT_EQ(inChild([&] {
+              lockSetIdFile(elsewhere.c_str());
+              return getProcId();
+            }),
+            1);
+  EXPECT_EQ(le16(readAll(elsewhere), 0), 2);
+  EXPECT_FALSE(std::filesystem::exists(kProcIdFile));
+}
+
 TEST_F(Locking, ProcessesStartingTogetherGetDistinctIds) {
   constexpr int kChildren = 8;
   int go[2], results[2];
