@@ -1,5 +1,8 @@
+#include <QApplication>
+#include <QCursor>
 #include <QWidget>
 
+#include "platform/cursor.h"
 #include "platform/menu.h"
 #include "platform/resource.h"
 #include "platform/window_internal.h"
@@ -157,6 +160,24 @@ TEST_F(WindowTest, CreationFailsCleanly) {
         return m == msg::Create ? -1 : defWindowProc(h, m, wp, lp);
     };
     EXPECT_EQ(makeWindow(), 0u);
+}
+
+}  // namespace
+}  // namespace plat::test
+
+namespace plat::test {
+namespace {
+
+TEST_F(WindowTest, HourglassWhileBusyThenTheArrow) {
+    const CursorHandle wait = loadCursor(StockCursor::wait);
+    const CursorHandle arrow = loadCursor(StockCursor::arrow);
+    EXPECT_EQ(setCursor(wait), arrow);
+    ASSERT_NE(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    EXPECT_EQ(setCursor(wait), wait);
+    EXPECT_EQ(setCursor(arrow), wait);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "one hourglass, taken away once";
+    EXPECT_EQ(currentCursor(), arrow);
 }
 
 }  // namespace
