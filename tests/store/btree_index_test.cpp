@@ -43,7 +43,10 @@ std::vector<std::pair<Key, int32_t>> walkForward(LioFd* d, int cmpLen) {
 
 TEST(BtreeLayout, NewIndexFileAndItsFirstPage) {
   BtreeFile f({{18, kLioKeyBytes, 7}});
+  EXPECT_EQ(readAll(f.path()).size(), 2500u);  // the header block of capacity 10
+  EXPECT_EQ(f.header32(0, lioHdr::kEndOffset), 2500);
   EXPECT_EQ(f.header16(0, lioHdr::kPageSize), 370);
+  EXPECT_EQ(f.header32(0, lioHdr::kPages), 0);
   Key key(18);
   for (int i = 0; i < 18; ++i) key[i] = static_cast<uint8_t>(0xF0 + i % 16);
   ASSERT_EQ(lioInsert(f.index(), key.data(), 42), 42);
