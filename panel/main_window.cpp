@@ -126,14 +126,18 @@ void onSize(plat::WindowHandle window, plat::WParam kind) {
         mainWindow.savedCaption = caption;
         UpdateIconCaption();
         if (settings.hide) {
-            if (mainWindow.hiddenRect.left == 0) mainWindow.hiddenRect = plat::windowRect(window);
+            if (!mainWindow.hiddenRectSet) {
+                mainWindow.hiddenRect = plat::windowRect(window);
+                mainWindow.hiddenRectSet = true;
+            }
             const plat::Rect r = plat::windowRect(window);
             plat::moveWindow(window, -1000, -1000, r.width(), r.height(), false);
-        } else if (mainWindow.hiddenRect.left != 0) {
+        } else if (mainWindow.hiddenRectSet) {
             const plat::Rect r = plat::windowRect(window);
             plat::moveWindow(window, mainWindow.hiddenRect.left, mainWindow.hiddenRect.top, r.width(), r.height(),
                              false);
             mainWindow.hiddenRect = plat::Rect{};
+            mainWindow.hiddenRectSet = false;
         }
     } else if (kind == plat::size::restored) {
         if (!mainWindow.savedCaption.empty()) plat::setWindowText(window, mainWindow.savedCaption);

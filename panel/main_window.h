@@ -24,7 +24,8 @@ constexpr std::uint16_t firstRowLabel = 500;  // 500 … 509
 struct MainWindowState {
     std::int16_t titlePage = 0;  // first row of titles in view
     std::string savedCaption;    // restored when the window returns from the icon
-    plat::Rect hiddenRect;       // where the minimised window was before it was hidden; left 0: none
+    plat::Rect hiddenRect;       // where the minimised window was before it was hidden
+    bool hiddenRectSet = false;  // hiddenRect holds a place (a window at x = 0 is a place too)
     std::int16_t fullSize = 1;   // 0 while folded to the panel
     std::int16_t foldHeight = 0;
     plat::FontHandle normalFont = 0;

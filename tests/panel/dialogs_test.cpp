@@ -1,0 +1,104 @@
+// The Options, Start options, Exit and About dialogs.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "panel/dialogs.h"
+#include "platform/testing.h"
+#include "platform/window.h"
+#include "player/app_state.h"
+#include "player/transport.h"
+#include "tests/support/program/program_fixture.h"
+
+using namespace sonavel_test;
+
+class Dialogs : public ProgramFixture {};
+
+TEST_F(Dialogs, IntervalArrowsWalkTheListFromTheEntryShownLast) {
+    struct Case {
+        int setting;
+        const char* shown;
+        std::vector<std::uint16_t> arrows;  // lineUp / lineDown clicks
+        const char* after;
+    };
+    const Case cases[] = {
+        {90, "1:30", {plat::scroll::lineUp}, "2:00"},
+        {7, "0:07", {plat::scroll::lineUp}, "0:10"},
+        {1800, "30:00", {plat::scroll::lineUp}, "30:00"},
+        {5, "0:05", {plat::scroll::lineDown}, "0:05"},
+    };
+    startProgram();
+    for (const Case& c : cases) {
+        settings.fwd_rew_speed = std::int16_t(c.setting);
+        script_->answerDialog("OPTIONS", [&](plat::testing::DialogDriver& d) {
+            EXPECT_EQ(d.text(1016), c.shown);
+            for (std::uint16_t code : c.arrows) d.scroll(1022, code);
+            EXPECT_EQ(d.text(1016), c.after) << c.setting;
+            d.press(2);
+        });
+        command(cmd::options);
+        EXPECT_EQ(settings.fwd_rew_speed, c.setting) << "Cancel keeps the setting";
+    }
+}
+
+TEST_F(Dialogs, OptionsOkStoresTheFieldsAndWritesTheSettings) {
+    startProgram();
+    struct Case {
+        const char* typed;
+        int seconds;
+    };
+    for (const Case c : {Case{"45", 45}, Case{"1:05", 65}, Case{"2:5", 125}, Case{"abc", 0}}) {
+        script_->answerDialog("OPTIONS", [&](plat::testing::DialogDriver& d) {
+            d.setText(1016, c.typed);
+            d.check(1011);   // stop CD on exit
+            d.check(1038);   // play new discs
+            d.check(100);    // artist in the caption
+            d.check(1042);   // always on top
+            d.press(1);
+        });
+        command(cmd::options);
+        EXPECT_EQ(settings.fwd_rew_speed, c.seconds) << c.typed;
+    }
+    EXPECT_EQ(settings.onexit, 2);
+    EXPECT_EQ(settings.OnNewCD, 1);
+    EXPECT_EQ(settings.ShowIconic & 1, 1);
+    EXPECT_TRUE(plat::isTopmost(mainWindow()));
+    const std::string ini = readFile("sonavel.ini");
+    EXPECT_NE(ini.find("onexit=2"), std::string::npos);
+    EXPECT_NE(ini.find("XPosition="), std::string::npos);
+}
+
+TEST_F(Dialogs, StartOptionsAutoRepeatActsAtOnce) {
+    startProgram(discOf({30}));
+    tick();
+    script_->answerDialog("DLG_START_OPTIONS", [](plat::testing::DialogDriver& d) {
+        d.check(1014);
+        d.check(1010);
+        d.press(1);
+    });
+    command(cmd::startOptions);
+    EXPECT_EQ(player.repeatOn, 1);
+    EXPECT_EQ(settings.onstart, 1);
+    EXPECT_NE(readFile("sonavel.ini").find("AutoRepeat=1"), std::string::npos);
+}
+
+TEST_F(Dialogs, AboutClosesWithOkOrEscape) {
+    startProgram();
+    script_->answerDialog("ABOUTBOX", [](plat::testing::DialogDriver& d) { d.pressEscape(); });
+    command(cmd::about);
+    script_->answerDialog("ABOUTBOX", [](plat::testing::DialogDriver& d) { d.press(1); });
+    command(cmd::about);
+    EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::dialog).size(), 2u);
+    EXPECT_EQ(script_->pendingAnswers(), 0u);
+}
+
+TEST_F(Dialogs, ExitDialogOnlyWhenConfirming) {
+    writeSettings("onexit=3\n");
+    startProgram(discOf({30}));
+    tick();
+    clearCommands();
+    plat::testing::requestClose(mainWindow());
+    plat::testing::pumpMessages();
+    EXPECT_TRUE(script_->shownOf(plat::testing::ModalKind::dialog).empty());
+    EXPECT_EQ(commands().front(), "set cdrom door open");  // eject on the way out
+}

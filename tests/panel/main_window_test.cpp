@@ -1,0 +1,105 @@
+// The main window's title area: paging, the small window and the minimised caption.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "catalog/working_copy.h"
+#include "panel/display.h"
+#include "panel/main_window.h"
+#include "platform/control.h"
+#include "platform/message.h"
+#include "platform/testing.h"
+#include "platform/window.h"
+#include "player/app_state.h"
+#include "player/transport.h"
+#include "tests/support/program/program_fixture.h"
+
+using namespace sonavel_test;
+
+class MainWindowTest : public ProgramFixture {
+protected:
+    void scroll(std::uint16_t code) {
+        plat::sendMessage(mainWindow(), plat::msg::VScroll, plat::makeLong(code, 0), 0);
+    }
+    std::string label(int k) { return plat::dialogItemText(mainWindow(), std::uint16_t(499 + k)); }
+    plat::WindowHandle bar() { return plat::dialogItem(mainWindow(), ctl::pageScrollBar); }
+};
+
+TEST_F(MainWindowTest, PagingByTrackCount) {
+    struct Case {
+        int tracks;
+        std::vector<std::uint16_t> codes;
+        std::vector<int> pages;  // after each code
+    };
+    const Case cases[] = {
+        {10, {plat::scroll::lineDown, plat::scroll::bottom}, {0, 0}},
+        {11, {plat::scroll::lineDown, plat::scroll::lineDown}, {1, 1}},
+        {12, {plat::scroll::lineDown, plat::scroll::pageUp}, {1, 0}},
+        {40, {plat::scroll::pageDown, plat::scroll::pageDown, plat::scroll::pageDown, plat::scroll::top}, {5, 10, 15, 0}},
+    };
+    startProgram();
+    for (const Case& c : cases) {
+        insert(discOfTracks(c.tracks, 20));
+        tick();
+        EXPECT_EQ(plat::isEnabled(bar()), c.tracks >= 11) << c.tracks;
+        for (std::size_t i = 0; i < c.codes.size(); ++i) {
+            scroll(c.codes[i]);
+            EXPECT_EQ(::mainWindow.titlePage, c.pages[i]) << c.tracks << " tracks, step " << i;
+        }
+        eject();
+        tick();
+    }
+}
+
+TEST_F(MainWindowTest, ElevenTracksOnTheLastPageShowTracksThreeToTwelve) {
+    startProgram(discOfTracks(11, 20));
+    tick();
+    scroll(plat::scroll::lineDown);
+    EXPECT_EQ(label(1), "3.");
+    EXPECT_EQ(label(10), "12.");
+    const plat::WindowHandle field12 = plat::dialogItem(mainWindow(), 209);
+    plat::testing::redrawControl(field12);
+    EXPECT_FALSE(plat::isEnabled(field12));
+}
+
+TEST_F(MainWindowTest, SmallWindowTwiceReturnsToTheFormerHeight) {
+    startProgram(discOf({30}));
+    const plat::Rect before = plat::windowRect(mainWindow());
+    ToggleSmallWindow();
+    EXPECT_EQ(plat::clientRect(mainWindow()).height(), 199);
+    EXPECT_EQ(::mainWindow.fullSize, 0);
+    ToggleSmallWindow();
+    EXPECT_EQ(plat::windowRect(mainWindow()).height(), before.height());
+}
+
+TEST_F(MainWindowTest, MinimisedCaptionShowsWhatIsPlaying) {
+    writeSettings("ShowIconic=15\n");
+    startProgram(discOf({100, 100, 200}));
+    tick();
+    std::snprintf(artistText, sizeof artistText, "Artist");
+    std::snprintf(titleText, sizeof titleText, "Album");
+    playFromAndTick(2000 + 200000 + 64000);  // track 3, 1:05
+    const std::string before = plat::windowText(mainWindow());
+    plat::testing::minimizeWindow(mainWindow());
+    plat::testing::pumpMessages();
+    RefreshDisplay();
+    EXPECT_EQ(plat::windowText(mainWindow()), "Artist - Album - Track 3 - 01:05");
+    plat::testing::restoreWindow(mainWindow());
+    plat::testing::pumpMessages();
+    EXPECT_EQ(plat::windowText(mainWindow()), before);
+}
+
+TEST_F(MainWindowTest, HiddenWhileMinimisedAndBackAtTheRememberedPlace) {
+    writeSettings("hide=1\n");
+    startProgram();
+    const plat::Rect placed = plat::windowRect(mainWindow());
+    plat::testing::minimizeWindow(mainWindow());
+    plat::testing::pumpMessages();
+    EXPECT_EQ(plat::windowRect(mainWindow()).left, -1000);
+    plat::testing::restoreWindow(mainWindow());
+    plat::testing::pumpMessages();
+    settings.hide = 0;
+    plat::testing::minimizeWindow(mainWindow());
+    plat::testing::pumpMessages();
+    EXPECT_EQ(plat::windowRect(mainWindow()).left, placed.left);
+}
