@@ -1,8 +1,11 @@
-// The WAV capture sink: its file layout, and that it keeps only what was heard.
+// The WAV capture sink: its file layout, and that it keeps only what was heard; the
+// ALSA sink against ALSA's null device.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/mci/audio_sink.h"
 #include "platform/mci/clock.h"
@@ -76,6 +79,35 @@ TEST(CdioWavSink, DropKeepsOnlyWhatTheClockLetBeHeard) {
     EXPECT_TRUE(sink->drained());
     EXPECT_EQ(cdimage::readWavSamples(path).size(), 2u * (2205 + 441));
     setCurrentClock(nullptr);
+}
+
+TEST(CdioAlsaSink, TakesStretchesThroughTheNullDevice) {
+    // ALSA's "null" device swallows everything at once: no timing, but every call of
+    // the sink's write, drain and drop runs against a real PCM.
+    auto sink = makeAlsaSink("null");
+    std::string error;
+    if (!sink->open(error)) GTEST_SKIP() << error;
+    std::vector<std::int16_t> samples(2 * 44100, 3);
+    for (int stretch = 0; stretch < 3; ++stretch) {
+        SCOPED_TRACE(stretch);
+        sink->begin(0);
+        ASSERT_TRUE(sink->write(samples.data(), 44100, CancelToken{}, error)) << error;
+        bool drained = false;
+        for (int i = 0; i < 5000 && !drained; ++i) {
+            drained = sink->drained();
+            if (!drained) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(drained);
+        EXPECT_EQ(sink->playedFrames(), 44100);
+        sink->drop();
+    }
+}
+
+TEST(CdioAlsaSink, AnUnknownDeviceIsRefusedWithItsName) {
+    auto sink = makeAlsaSink("sonavel-no-such-device");
+    std::string error;
+    EXPECT_FALSE(sink->open(error));
+    EXPECT_NE(error.find("sonavel-no-such-device"), std::string::npos) << error;
 }
 
 }  // namespace
