@@ -10,6 +10,12 @@
 namespace plat {
 namespace {
 
+std::string lowered(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return s;
+}
+
 std::string executableDirectory() {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -21,18 +27,18 @@ std::string executableDirectory() {
 // The keys every libcdio kind shares. Returns false with `error` for a value it does
 // not know.
 bool commonOptions(const DriveConfig& config, CdioDriveOptions& options, std::string& error) {
-    std::string output = config.value("output", "digital");
+    std::string output = lowered(config.value("output", "digital"));
     if (output != "digital" && output != "analog") {
         error = "output=" + output + ": use digital or analog";
         return false;
     }
     options.analog = output == "analog";
-    std::string sink = config.value("sink", "alsa");
+    std::string sink = lowered(config.value("sink", "alsa"));
     if (!parseSinkKind(sink, options.sink.kind)) {
         error = "sink=" + sink + ": use alsa, wav or none";
         return false;
     }
-    std::string pace = config.value("pace", "clock");
+    std::string pace = lowered(config.value("pace", "clock"));
     if (pace != "clock" && pace != "fast") {
         error = "pace=" + pace + ": use clock or fast";
         return false;
