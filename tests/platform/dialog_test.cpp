@@ -238,6 +238,21 @@ TEST_F(DialogTest, KeysAndCloseArriveAsCommands) {
     EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
+TEST_F(DialogTest, TabMovesBetweenTheTabStops) {
+    run(sampleTemplate(), [&](DialogDriver& d) {
+        const auto item = [&](std::uint16_t id) { return plat::dialogItem(d.dialog(), id); };
+        EXPECT_EQ(plat::focusWindow(), item(kEdit)) << "InitDialog returned 1: the first tab stop";
+        const std::pair<std::uint16_t, std::uint16_t> steps[] = {{kEdit, 1}, {kStop, kRadioA}, {kRadioA, kCheck}};
+        for (auto [from, to] : steps) {
+            plat::setFocus(item(from));
+            plat::testing::pressKey(plat::vk::tab, false, false, "\t", item(from));
+            EXPECT_EQ(plat::controlId(plat::focusWindow()), to) << "from " << from;
+        }
+        d.press(1);
+    });
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
 TEST_F(DialogTest, DialogUnitsScaleWithTheFontsAverageCharacter) {
     std::vector<plat::DialogBaseUnits> bases;
     for (std::int16_t points : {8, 12, 16}) {
