@@ -1,0 +1,150 @@
+// Open, Save as, Import and View.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "catalog/catalog_files.h"
+#include "catalog/disc_lookup.h"
+#include "catalog/import.h"
+#include "catalog/record.h"
+#include "catalog/working_copy.h"
+#include "panel/main_window.h"
+#include "platform/message.h"
+#include "platform/msgbox.h"
+#include "platform/testing.h"
+#include "platform/window.h"
+#include "player/app_state.h"
+#include "player/transport.h"
+#include "tests/catalog/catalog_test_util.h"
+#include "tests/support/program/program_fixture.h"
+
+using namespace sonavel_test;
+
+TEST(CatalogPaths, TheChosenPathKeepsItsCaseLessATrailingSt) {
+    EXPECT_EQ(catalogBaseOf("/Music/Rock.ST"), "/Music/Rock");
+    EXPECT_EQ(catalogBaseOf("/Music/Rock.st"), "/Music/Rock");
+    EXPECT_EQ(catalogBaseOf("/Music/Rock"), "/Music/Rock");
+    EXPECT_EQ(catalogBaseOf("/Music/My Discs.sT"), "/Music/My Discs");
+}
+
+TEST(CatalogPaths, MultipleSelectionsAreSplitAtNulsNotBlanks) {
+    const char one[] = "/a b/c d.st\0";
+    EXPECT_EQ(splitSelection(one, sizeof one), std::vector<std::string>{"/a b/c d.st"});
+    const char several[] = "/My Music\0first one.st\0second.st\0";
+    EXPECT_EQ(splitSelection(several, sizeof several),
+              (std::vector<std::string>{"/My Music/first one.st", "/My Music/second.st"}));
+}
+
+class Files : public ProgramFixture {
+protected:
+    std::string field(std::uint16_t id) { return plat::dialogItemText(mainWindow(), id); }
+    const plat::DiscDescription discA = discOf({100, 20});
+    const plat::DiscDescription discB = discOf({200, 30});
+    const plat::DiscDescription discC = discOf({300, 40});
+};
+
+TEST_F(Files, OpenAnotherCatalogLooksTheDiscUpThere) {
+    const std::string other = dataDir() + "Other Discs";
+    makeCatalog(other, {StoredDisc{discA, "From", "Other", {"t1", "t2"}}});
+    startProgram(discA);
+    tick();
+    EXPECT_EQ(field(ctl::artist), "");
+    script_->chooseFiles("Open catalog", {other + ".st"});  // capitals and a blank in the name
+    command(cmd::openCatalog);
+    EXPECT_EQ(appState.catalogBase, other);
+    EXPECT_EQ(plat::windowText(mainWindow()), "Sonavel 1.01 - Other Discs");
+    EXPECT_EQ(field(ctl::artist), "From");
+    EXPECT_EQ(field(ctl::firstTrackField + 1), "t2");
+}
+
+TEST_F(Files, OpenOfACatalogWithoutTheDiscEmptiesTheFieldsAndMarksThemChanged) {
+    makeCatalog(dataDir() + "cddat", {StoredDisc{discA, "Shown", "Here", {}}});
+    makeCatalog(dataDir() + "empty", {});
+    startProgram(discA);
+    tick();
+    ASSERT_EQ(field(ctl::artist), "Shown");
+    script_->chooseFiles("Open catalog", {dataDir() + "empty.st"});
+    command(cmd::openCatalog);
+    EXPECT_EQ(field(ctl::artist), "");
+    EXPECT_EQ(catalogDirty, 1);
+}
+
+TEST_F(Files, SaveAsWritesTheDiscIntoTheChosenCatalog) {
+    startProgram(discB);
+    tick();
+    std::snprintf(artistText, sizeof artistText, "Saved");
+    script_->chooseFiles("Save catalog as", {dataDir() + "copy.st"});
+    command(cmd::saveCatalogAs);
+    EXPECT_EQ(appState.catalogBase, dataDir() + "copy");
+    EXPECT_EQ(recordCount(dataDir() + "copy"), 1);
+    EXPECT_EQ(plat::windowText(mainWindow()), "Sonavel 1.01 - cddat");  // until the next lookup
+}
+
+TEST_F(Files, ImportAllThenSelectedWithTheOverwriteQuestion) {
+    makeCatalog(dataDir() + "cddat", {StoredDisc{discA, "Mine", "A", {}}});
+    makeCatalog(dataDir() + "one", {StoredDisc{discB, "One", "B", {}}});
+    makeCatalog(dataDir() + "two", {StoredDisc{discA, "Theirs", "A2", {}}, StoredDisc{discC, "Two", "C", {}}});
+    startProgram();
+
+    script_->chooseFiles("Import catalog", {dataDir() + "one.st", dataDir() + "two.st"});
+    script_->answerDialog("INSERT_CATALOG", [&](plat::testing::DialogDriver& d) {
+        EXPECT_EQ(d.text(1027), dataDir() + "one contains 1 records.");
+        d.press(1);
+    });
+    script_->answerDialog("INSERT_CATALOG", [](plat::testing::DialogDriver& d) {
+        d.check(1029);
+        d.press(1);
+    });
+    // "Selected": each record offered; the key order of the source decides which comes first.
+    std::vector<std::string> asked;
+    for (int i = 0; i < 3; ++i)
+        script_->answerMessageBox([&asked](const plat::testing::ModalRecord& box) {
+            asked.push_back(box.text);
+            return plat::answer::yes;
+        });
+    command(cmd::importCatalog);
+
+    EXPECT_EQ(recordCount(dataDir() + "cddat"), 3);
+    // Disc keys compare as bytes of little-endian numbers: C's length 340000 (20 30 05 00)
+    // comes before A's 120000 (c0 d4 01 00).
+    const std::vector<std::string> expectedQuestions = {"OK to add: 'Two : C'", "OK to add: 'Theirs : A2'",
+                                                        "OK to overwrite: 'Mine : A'"};
+    EXPECT_EQ(asked, expectedQuestions);
+    const std::vector<std::uint8_t> replaced = storedRecord(dataDir() + "cddat", discA);
+    EXPECT_STREQ(reinterpret_cast<const char*>(replaced.data()) + 20, "Theirs");
+}
+
+TEST_F(Files, ImportOfAnEmptySourceImportsNothingQuietly) {
+    makeCatalog(dataDir() + "none", {});
+    startProgram();
+    script_->chooseFiles("Import catalog", {dataDir() + "none.st"});
+    script_->answerDialog("INSERT_CATALOG", [](plat::testing::DialogDriver& d) { d.press(1); });
+    command(cmd::importCatalog);
+    EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::messageBox).size(), 0u);
+    EXPECT_EQ(recordCount(dataDir() + "cddat"), 0);
+}
+
+TEST_F(Files, ViewListsByArtistShortensAndDeletes) {
+    const std::string longTitle(50, 'W');
+    makeCatalog(dataDir() + "cddat", {StoredDisc{discA, "Zappa", "Z", {}}, StoredDisc{discB, "Abba", longTitle, {}},
+                                      StoredDisc{discC, "Miles", "M", {}}});
+    startProgram();
+    script_->answerDialog("DLG_CATALOG_VIEW", [&](plat::testing::DialogDriver& d) {
+        const std::vector<std::string> rows = d.lines(1000);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0].substr(0, 5), "Abba\t");
+        EXPECT_EQ(rows[1].substr(0, 6), "Miles\t");
+        EXPECT_EQ(rows[2].substr(0, 6), "Zappa\t");
+        const std::string shownTitle = rows[0].substr(5, rows[0].find_last_of('\t') - 5);
+        EXPECT_LT(shownTitle.size(), longTitle.size()) << "shortened to its column";
+        d.press(1043);  // nothing selected: nothing happens
+        d.selectLines(1000, {0});
+        d.press(1043);
+        EXPECT_EQ(d.lines(1000).size(), 2u);
+        d.press(1);
+    });
+    script_->answerMessageBox(plat::answer::yes, "OK to delete: 'Abba : " + longTitle + "'?");
+    command(cmd::viewCatalog);
+    EXPECT_EQ(recordCount(dataDir() + "cddat"), 2);
+}
