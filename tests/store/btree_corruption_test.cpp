@@ -2,6 +2,7 @@
 // never reading outside a page, never looping.
 #include <algorithm>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,10 @@ struct CorruptCase {
   std::function<void(Bytes&, const Tree&)> damage;
   Op op;
   int16_t code;
+  bool openMayRefuse = false;  // a header value the file layer checks at open
 };
+
+void PrintTo(const CorruptCase& c, std::ostream* os) { *os << c.name; }
 
 int32_t run(LioFd* d, Op op) {
   Bytes key(4);
@@ -78,9 +82,15 @@ TEST_P(BtreeCorruption, FailsWithItsCode) {
   storetest::writeAll(f.path(), file);
 
   storetest::resetErrors();
-  f.open();
-  EXPECT_EQ(run(f.index(), c.op), -1);
+  LioFd* d = lioOpen(f.path().c_str(), kModeExclusive | kModeReadWrite);
+  if (d == nullptr) {
+    EXPECT_TRUE(c.openMayRefuse) << errFormat();
+    EXPECT_EQ(storeError.code, c.code) << errFormat();
+    return;
+  }
+  EXPECT_EQ(run(d, c.op), -1);
   EXPECT_EQ(storeError.code, c.code) << errFormat();
+  EXPECT_EQ(lioClose(d), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
                     kErrInternal},
         CorruptCase{"ChildInsideTheHeaderBlock", [](Bytes& b, const Tree& t) { storetest::put32(b, t.root + 1, 250); },
                     Op::Search, kErrInternal},
+        CorruptCase{"RootBeyondTheFile",
+                    [](Bytes& b, const Tree& t) { storetest::put32(b, lioHdr::kRoot, t.root + 100 * t.pageSize); },
+                    Op::Search, kErrInternal, true},
         CorruptCase{"ChildPointingToItsParent",
                     [](Bytes& b, const Tree& t) { storetest::put32(b, t.root + 1, t.root); }, Op::Walk,
                     kErrInternal},

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,8 @@ struct KeyTypeCase {
   std::vector<int> ascending;    // positions in keys, in ascending index order
 };
 
+void PrintTo(const KeyTypeCase& c, std::ostream* os) { *os << c.name; }
+
 class BtreeKeyTypes : public ::testing::TestWithParam<KeyTypeCase> {};
 
 TEST_P(BtreeKeyTypes, WalkInKeyOrderBothDirections) {
@@ -224,6 +227,8 @@ struct DupCase {
   const char* name;
   int16_t type;
 };
+
+void PrintTo(const DupCase& c, std::ostream* os) { *os << c.name; }
 
 class BtreeDuplicates : public ::testing::TestWithParam<DupCase> {};
 
