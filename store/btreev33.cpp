@@ -7,14 +7,14 @@
 //      0               i8     m, the number of items (0 .. 2n)
 //      1               i32    child 0: page of the keys below item 0 (0 in a leaf)
 //      5               L      item 0: stored key
-//      5 + L           i32    item 0: page of the keys between item 0 and item 1
+//      5 + L           i32    item 0: child 1, page of the keys between items 0 and 1
 //      9 + L           i32    item 0: record number
-//     13 + L          ...     items 1 .. m - 1, (L + 8) bytes each
+//     13 + L          ...     items 1 .. m - 1, (L + 8) bytes each; item i holds child i + 1
 //      5 + m(L + 8)   rest    left as the buffer held it
 //
-//   +---+---------+----------------------------+-----+-----------------+------+
-//   | m | child 0 | key 0 | child 0+ | rec 0   | ... | key m-1 | ch | rec | rest |
-//   +---+---------+----------------------------+-----+-----------------+------+
+//   +---+---------+-------+---------+-------+-----+---------+---------+---------+------+
+//   | m | child 0 | key 0 | child 1 | rec 0 | ... | key m-1 | child m | rec m-1 | rest |
+//   +---+---------+-------+---------+-------+-----+---------+---------+---------+------+
 //
 // A page of 2n items uses 5 + 2n(L + 8) bytes, one less than the page size.
 // Freed pages carry the file layer's freed-slot marker and sit on the index's
