@@ -501,6 +501,11 @@ bool invalidateRect(WindowHandle window, const Rect* rect, bool erase) {
     if (area.isEmpty()) return true;
     record->invalid += area;
     record->erasePending = record->erasePending || erase;
+    // The controls in the area are drawn again too (and asked for their colours).
+    for (WindowHandle child : record->children) {
+        WindowRecord* control = findWindow(child);
+        if (control && control->widget && control->widget->geometry().intersects(area)) control->widget->update();
+    }
     wakeUp();
     return true;
 }

@@ -474,10 +474,6 @@ Rect clientRect(WindowHandle window) {
 Point screenToClient(WindowHandle window, Point screen) {
     WindowRecord* record = findWindow(window);
     if (!record || !record->client) return screen;
-    if (record->topLevel && !record->layerOwned) {
-        const Rect outer = windowRect(window);
-        return Point{screen.x - outer.left - kBorder / 2, screen.y - (outer.bottom - kBorder / 2 - record->backing.height())};
-    }
     const QPoint p = record->client->mapFromGlobal(QPoint(screen.x, screen.y));
     return Point{p.x(), p.y()};
 }

@@ -127,6 +127,19 @@ TEST_F(ControlTest, ParentChoosesColoursWhenTheControlIsDrawn) {
     EXPECT_FALSE(testing::lastDrawnColors(edit).brushGiven);
     EXPECT_FALSE(isEnabled(edit));
     EXPECT_NE(internal::widgetOf(edit)->palette().color(QPalette::Base), QColor(255, 0, 0));
+
+    // Invalidating the parent's area of a control draws the control again.
+    playing = true;
+    enableWindow(edit, true);
+    for (int i = 0; i < 4; ++i) testing::processQtEvents();
+    kinds.clear();
+    testing::processQtEvents();
+    ASSERT_TRUE(kinds.empty()) << "drawing has settled";
+    const Rect titles{0, 5, 600, 378};
+    invalidateRect(w, &titles, false);
+    testing::processQtEvents();
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), ctlColor::edit), kinds.end());
+    EXPECT_EQ(testing::lastDrawnColors(edit).brush, rgb(255, 0, 0));
 }
 
 TEST_F(ControlTest, ScrollBarSendsCodesAndKeepsTheThumbWhereTheProgramPutsIt) {

@@ -145,6 +145,14 @@ TEST_F(WindowTest, TopmostAndScreenToClient) {
     ASSERT_TRUE(setTopmost(w, false));
     EXPECT_FALSE(isTopmost(w));
     EXPECT_EQ(windowRect(w).left, 10);
+    const WindowHandle field = makeControl(w, "edit", style::border, 100, "", {50, 207, 290, 231});
+    const Rect onScreen = windowRect(field);
+    const Point topLeft = screenToClient(w, Point{onScreen.left, onScreen.top});
+    const Point bottomRight = screenToClient(w, Point{onScreen.right, onScreen.bottom});
+    EXPECT_EQ(topLeft.x, 50);
+    EXPECT_EQ(topLeft.y, 207);
+    EXPECT_EQ(bottomRight.x, 290);
+    EXPECT_EQ(bottomRight.y, 231);
     const Point origin = clientToScreen(w, Point{0, 0});
     const Point back = screenToClient(w, Point{origin.x + 5, origin.y + 7});
     EXPECT_EQ(back.x, 5);
