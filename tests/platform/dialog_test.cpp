@@ -17,6 +17,7 @@
 #include "platform/dialog.h"
 #include "platform/mci/clock.h"
 #include "platform/message.h"
+#include "platform/msgbox.h"
 #include "platform/paint.h"
 #include "platform/testing.h"
 #include "platform/testscript.h"
@@ -70,6 +71,8 @@ struct Seen {
 };
 std::vector<Seen> seen;
 std::uint16_t initFocusId = 0;  // the id of the control InitDialog named
+// With it set, kStop asks first and stays open on No.
+bool askOnStop = false;
 // Ends the dialog with the command's id for these ids.
 std::vector<std::uint16_t> endingIds = {1, 2, kStop};
 
@@ -84,6 +87,10 @@ LResult sampleProc(WindowHandle dialog, std::uint32_t message, WParam wParam, LP
         return 1;
     case plat::msg::Command: {
         const std::uint16_t id = plat::lowWord(wParam);
+        if (id == kStop && askOnStop &&
+            plat::messageBox(dialog, "Too many tracks selected. Reduce to 100?", "Warning!",
+                             plat::MessageBoxButtons::yesNo) == plat::answer::no)
+            return 1;
         for (std::uint16_t e : endingIds)
             if (e == id) plat::endDialog(dialog, id);
         return 1;
@@ -128,6 +135,7 @@ protected:
         seen.clear();
         ownerLog.clear();
         endingIds = {1, 2, kStop};
+        askOnStop = false;
         script = std::make_unique<Script>();
         script->onFailure([this](const std::string& m) { failures.push_back(m); });
         plat::WindowClass wc;
@@ -235,6 +243,31 @@ TEST_F(DialogTest, KeysAndCloseArriveAsCommands) {
             EXPECT_TRUE(commandIds().empty());
         }
     }
+    EXPECT_TRUE(failures.empty()) << failures.front();
+}
+
+TEST_F(DialogTest, MessageBoxOwnedByTheDialogIsColouredByItAndReturnsToIt) {
+    askOnStop = true;
+    WindowHandle dialog = 0;
+    script->answerDialog("sample_dlg", [&](DialogDriver& d) {
+        dialog = d.dialog();
+        d.press(kStop);
+        EXPECT_TRUE(d.isOpen()) << "No keeps the dialog open";
+        seen.clear();
+        d.press(kStop);
+    });
+    script->answerMessageBox(plat::answer::no);
+    script->answerMessageBox(plat::answer::yes);
+    plat::registerDialogTemplate("SAMPLE_DLG", sampleTemplate());
+    EXPECT_EQ(plat::dialogBox(0, "SAMPLE_DLG", owner, sampleProc), kStop);
+    ASSERT_EQ(script->shown().size(), 3u);
+    EXPECT_EQ(script->shown()[1].owner, dialog);
+    EXPECT_EQ(script->shown()[1].name, "Warning!");
+    bool askedForBoxColour = false;
+    for (const Seen& s : seen)
+        if (s.message == plat::msg::CtlColor && plat::ctlColorKind(s.lParam) == plat::ctlColor::msgBox)
+            askedForBoxColour = true;
+    EXPECT_TRUE(askedForBoxColour);
     EXPECT_TRUE(failures.empty()) << failures.front();
 }
 
