@@ -93,6 +93,12 @@ namespace testing {
 void advanceTime(std::int64_t ms) {
     VirtualClock* clock = virtualClock();
     if (!clock || ms < 0) return;
+    // Timers set while the system clock was in force follow the virtual clock from now on.
+    for (TimerRecord& t : timers()) {
+        if (!t.qt) continue;
+        t.qt.reset();
+        t.due = clock->nowMs() + t.period;
+    }
     const std::int64_t target = clock->nowMs() + ms;
     while (TimerRecord* tick = nextDue(target)) {
         if (tick->due > clock->nowMs()) clock->advance(tick->due - clock->nowMs());

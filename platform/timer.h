@@ -5,7 +5,9 @@
 // Timers follow the clock in force (platform/mci/clock.h): with the system clock a
 // QTimer drives them; under a test's VirtualClock nothing fires by itself, and
 // testing::advanceTime() moves the clock to each due tick in turn and delivers it
-// through the queue and the hook, as the program's loop would.
+// through the queue and the hook, as the program's loop would. A timer set before the
+// VirtualClock was installed follows it from the first advanceTime() on (its next tick
+// a full period after that moment).
 #pragma once
 
 #include <cstdint>

@@ -78,6 +78,16 @@ TEST_F(TimerTest, TicksGoThroughTheHookAndKeepComingInsideAModalLoop) {
     removeMessageHook(hook);
 }
 
+TEST_F(TimerTest, TimerSetUnderTheSystemClockFollowsTheVirtualOne) {
+    setCurrentClock(nullptr);
+    const WindowHandle w = makeWindow();
+    testing::pumpMessages();
+    ASSERT_TRUE(setTimer(w, 1, 1000));
+    setCurrentClock(&clock);
+    testing::advanceTime(2500);
+    EXPECT_EQ(ticks().size(), 2u);
+}
+
 TEST_F(TimerTest, WaitingTickIsMergedAndDroppedWhenKilled) {
     const WindowHandle w = makeWindow();
     testing::pumpMessages();
