@@ -68,8 +68,11 @@ class BtreeFile {
   LioFd* index(int i = 0) { return d0_ + i; }
   const std::string& path() const { return path_; }
 
+  // The mode of later opens: exclusive (as the catalog opens) or shared.
+  void setMode(uint16_t mode) { mode_ = mode; }
+
   void open() {
-    d0_ = lioOpen(path_.c_str(), kModeExclusive | kModeReadWrite);
+    d0_ = lioOpen(path_.c_str(), mode_);
     ASSERT_NE(d0_, nullptr) << errFormat();
   }
   void close() {
@@ -88,6 +91,7 @@ class BtreeFile {
   storetest::ScratchDir dir_;
   std::string path_;
   LioFd* d0_ = nullptr;
+  uint16_t mode_ = kModeExclusive | kModeReadWrite;
 };
 
 // A page decoded from the bytes of the file.

@@ -107,13 +107,19 @@ int checkTree(LioFd* d) {
   return leafLevel + 1;
 }
 
-class BtreeProperty : public ::testing::TestWithParam<int> {};
+// (order, shared): shared use re-reads the header for every operation and
+// keeps no page between operations.
+class BtreeProperty : public ::testing::TestWithParam<std::tuple<int, bool>> {};
 
 TEST_P(BtreeProperty, RandomChangesMatchTheModel) {
-  const int16_t order = static_cast<int16_t>(GetParam());
+  const int16_t order = static_cast<int16_t>(std::get<0>(GetParam()));
   BtreeFile f({{18, kLioKeyBytes, order},
                {4 + kTextLength, kLioKeyText | kLioKeyPrefixDup | kLioKeyDuplicates | kLioKeyDescending, order},
                {4, kLioKeyInt32 | kLioKeyDuplicates, order}});
+  if (std::get<1>(GetParam())) {
+    f.setMode(kModeShared | kModeReadWrite);
+    f.reopen();
+  }
   const int cmpLen[3] = {18, 4 + kTextLength, 4};
   std::mt19937 rng(1000u + order);
   auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
@@ -234,7 +240,13 @@ TEST_P(BtreeProperty, RandomChangesMatchTheModel) {
   EXPECT_GT(peak, 1000u);  // deep enough trees: three levels even at order 12
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, BtreeProperty, ::testing::Range(1, 13),
-                         [](const ::testing::TestParamInfo<int>& i) { return "Order" + std::to_string(i.param); });
+std::string propertyName(const ::testing::TestParamInfo<std::tuple<int, bool>>& i) {
+  return "Order" + std::to_string(std::get<0>(i.param)) + (std::get<1>(i.param) ? "Shared" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Exclusive, BtreeProperty, ::testing::Combine(::testing::Range(1, 13), ::testing::Values(false)),
+                         propertyName);
+INSTANTIATE_TEST_SUITE_P(Shared, BtreeProperty, ::testing::Combine(::testing::Values(1, 7, 12), ::testing::Values(true)),
+                         propertyName);
 
 }  // namespace
