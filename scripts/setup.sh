@@ -11,7 +11,7 @@ case "$build_dir" in /*) ;; *) build_dir=$root/$build_dir ;; esac
 packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core
+  qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2
   libcdio-dev libcdio-paranoia-dev libasound2-dev
   libsqlite3-dev
   xvfb xauth

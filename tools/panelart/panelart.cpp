@@ -18,7 +18,7 @@ namespace {
 
 const QColor lcdBack(14, 24, 22);
 const QColor lcdLit(120, 255, 214);
-const QColor lcdDim(30, 58, 52);
+const QColor lcdDim(22, 38, 35);
 const QColor bodyTop(70, 72, 78);
 const QColor bodyBottom(34, 35, 39);
 const QColor labelText(205, 208, 214);
