@@ -7,6 +7,7 @@
 
 #include "store/errors.h"
 #include "store/isamv3.h"
+#include "store/ismu.h"
 #include "store/lock.h"
 #include "tests/store/isam_fixture.h"
 
@@ -105,6 +106,46 @@ TEST_F(IsamProcesses, SharedRecordLocksAreHonoured) {
   EXPECT_EQ(step, 'y');
   b[kArtistAt] = 'N';
   EXPECT_EQ(bt3VlWrite(h, b, 300), 300) << bt3ErrText();
+  ASSERT_EQ(::write(toChild[1], &step, 1), 1);
+  EXPECT_EQ(reap(child), 0);
+  bt3FreeBuff(b);
+  EXPECT_EQ(bt3Close(h), 0) << bt3ErrText();
+  for (int fd : {toChild[0], toChild[1], toParent[0], toParent[1]}) ::close(fd);
+}
+
+// A rewrite whose data write is refused (another process holds the record)
+// leaves the indexes with the record's old keys.
+TEST_F(IsamProcesses, RefusedRewriteKeepsTheOldKeys) {
+  int toChild[2], toParent[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(toParent), 0);
+  IsamFd* h = bt3Open("cddat", 0x8010);
+  ASSERT_NE(h, nullptr) << bt3ErrText();
+  char* b = bt3GetBuff(h, 0);
+  ASSERT_EQ(findKey(h, b, 1), 300) << bt3ErrText();
+  ASSERT_EQ(bt3UnLock(h), 0);  // the record stays read, its lock is given up
+
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    char step = 0;
+    IsamFd* c = bt3Open("cddat", 0x8010);
+    char* cb = c != nullptr ? bt3GetBuff(c, 0) : nullptr;
+    step = c != nullptr && findKey(c, cb, 1) == 300 ? 'y' : 'n';  // now locked for the child
+    if (::write(toParent[1], &step, 1) != 1) _exit(3);
+    if (::read(toChild[0], &step, 1) != 1) _exit(3);
+    _exit(bt3Close(c) == 0 ? 0 : 2);
+  }
+  char step = 0;
+  ASSERT_EQ(::read(toParent[0], &step, 1), 1);
+  EXPECT_EQ(step, 'y');
+  std::memcpy(b + kArtistAt, "Nobody", 7);
+  EXPECT_EQ(bt3VlWrite(h, b, 300), -1);
+  EXPECT_EQ(storeError.code, kErrRecordLock);
+  char oldArtist[kTextBytes] = "Artist";
+  char newArtist[kTextBytes] = "Nobody";
+  EXPECT_NE(bt3Check(h, 1, oldArtist), 0);
+  EXPECT_EQ(bt3Check(h, 1, newArtist), 0);
   ASSERT_EQ(::write(toChild[1], &step, 1), 1);
   EXPECT_EQ(reap(child), 0);
   bt3FreeBuff(b);
