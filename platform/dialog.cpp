@@ -92,7 +92,9 @@ Rect placeInDialogUnits(std::int32_t x, std::int32_t y, std::int32_t cx, std::in
     return Rect{at.left, at.top, at.left + at.right, at.top + at.bottom};
 }
 
-std::uint16_t idOf(const ControlTemplate& c) { return c.id == noControlId ? std::uint16_t(0xFFFF) : std::uint16_t(c.id); }
+std::uint16_t idOf(const ControlTemplate& c) {
+    return c.id == noControlId ? std::uint16_t(0xFFFF) : std::uint16_t(c.id);
+}
 
 // An open dialog: its window, procedure and state until endDialog.
 struct OpenDialog {
@@ -124,7 +126,8 @@ public:
     DialogFrame(OpenDialog& state, QWidget* ownerWindow) : QWidget(nullptr, Qt::Dialog), state_(state) {
         if (ownerWindow) {
             winId();
-            if (windowHandle() && ownerWindow->windowHandle()) windowHandle()->setTransientParent(ownerWindow->windowHandle());
+            if (windowHandle() && ownerWindow->windowHandle())
+                windowHandle()->setTransientParent(ownerWindow->windowHandle());
         }
         qApp->installEventFilter(this);
     }

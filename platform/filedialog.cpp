@@ -83,7 +83,8 @@ public:
             const QFileInfo info(f);
             if (info.isDir()) return QFileDialog::accept();  // opens the directory
             if (mustExist_ && !info.exists()) {
-                tell(info.fileName().toLatin1().toStdString() + "\nFile not found.\nPlease verify the correct file name was given.");
+                tell(info.fileName().toLatin1().toStdString() +
+                     "\nFile not found.\nPlease verify the correct file name was given.");
                 return;
             }
         }
@@ -187,7 +188,9 @@ bool runFileDialog(FileDialogRequest& request, bool save) {
     dialog.setWindowTitle(QString::fromLatin1(rec.name.c_str()));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(multi ? QFileDialog::ExistingFiles : mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setFileMode(multi       ? QFileDialog::ExistingFiles
+                       : mustExist ? QFileDialog::ExistingFile
+                                   : QFileDialog::AnyFile);
     const QStringList filters = nameFilters(request.filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (request.initialDir && *request.initialDir) dialog.setDirectory(QFile::decodeName(request.initialDir));

@@ -292,7 +292,8 @@ void DialogDriver::press(std::int32_t id) {
     const WindowHandle item = itemOf(dialog_, id, "press");
     if (!item) return;
     if (!plat::isEnabled(item) || !isVisible(item))
-        return failNow("press: button " + std::to_string(id) + " is " + (plat::isEnabled(item) ? "hidden" : "disabled"));
+        return failNow("press: button " + std::to_string(id) + " is " +
+                       (plat::isEnabled(item) ? "hidden" : "disabled"));
     clickButton(item);
     pumpModal();
 }

@@ -163,11 +163,11 @@ TEST(DemoScreenshot, RealWindowUnderXvfb) {
     char dir[] = "/tmp/demo_shot_XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     const std::string shot = std::string(dir) + "/demo.png";
-    const std::string command = "SONAVEL_DEMO_SHOT='" + shot +
-                                "' QT_QPA_PLATFORM=xcb xvfb-run -a -s '-screen 0 800x600x24' /proc/" +
-                                std::to_string(getpid()) +
-                                "/exe --gtest_also_run_disabled_tests --gtest_filter=DemoScreenshot.DISABLED_ShowAndGrab"
-                                " > '" + std::string(dir) + "/log.txt' 2>&1";
+    const std::string self = "/proc/" + std::to_string(getpid()) + "/exe";
+    const std::string command = "SONAVEL_DEMO_SHOT='" + shot + "' QT_QPA_PLATFORM=xcb " +
+                                "xvfb-run -a -s '-screen 0 800x600x24' " + self +
+                                " --gtest_also_run_disabled_tests --gtest_filter=DemoScreenshot.DISABLED_ShowAndGrab" +
+                                " > '" + dir + "/log.txt' 2>&1";
     const int status = std::system(command.c_str());
     std::ifstream logFile(std::string(dir) + "/log.txt");
     const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());

@@ -168,7 +168,8 @@ plat::WindowHandle createDemoWindow() {
     const std::uint32_t child = plat::style::child | plat::style::visible;
     plat::createWindow("edit", "", child | plat::style::border | plat::style::editAutoHScroll | plat::style::tabStop,
                        10, 10, 220, 22, mainWindow, id::field);
-    const plat::WindowHandle bar = plat::createWindow("scrollbar", "", child, 240, 10, 16, 40, mainWindow, id::scrollBar);
+    const plat::WindowHandle bar =
+        plat::createWindow("scrollbar", "", child, 240, 10, 16, 40, mainWindow, id::scrollBar);
     plat::setScrollRange(bar, 0, 10);
     plat::createWindow("static", "Position: 0", child, 262, 10, 56, 16, mainWindow, id::label);
     plat::showWindow(mainWindow, plat::Show::normal);

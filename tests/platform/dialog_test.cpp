@@ -97,7 +97,8 @@ LResult sampleProc(WindowHandle dialog, std::uint32_t message, WParam wParam, LP
     }
     case plat::msg::CtlColor: {
         const int kind = plat::ctlColorKind(lParam);
-        if (kind == plat::ctlColor::edit || kind == plat::ctlColor::listBox || kind == plat::ctlColor::scrollBar) return 0;
+        if (kind == plat::ctlColor::edit || kind == plat::ctlColor::listBox || kind == plat::ctlColor::scrollBar)
+            return 0;
         plat::setBkColor(plat::DcHandle(wParam), plat::rgb(192, 192, 192));
         return LResult(plat::stockObject(plat::Stock::lightGrayBrush));
     }

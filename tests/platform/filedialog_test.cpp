@@ -191,7 +191,8 @@ TEST_F(FileDialogTest, HookSeesTheRequestAndChoosesColours) {
     EXPECT_EQ(hookSeen.directory, QString::fromLocal8Bit(dir.c_str()));
     EXPECT_EQ(hookSeen.mode, QFileDialog::ExistingFile);
     ASSERT_EQ(hookSeen.filters.size(), 2);
-    EXPECT_TRUE(hookSeen.filters[0].startsWith(QStringLiteral("Catalog-Files (*.st)"))) << hookSeen.filters[0].toStdString();
+    EXPECT_TRUE(hookSeen.filters[0].startsWith(QStringLiteral("Catalog-Files (*.st)")))
+        << hookSeen.filters[0].toStdString();
     EXPECT_TRUE(hookSeen.filters[1].endsWith(QStringLiteral("(*)"))) << "*.* means every file";
     for (int kind : {plat::ctlColor::dialog, plat::ctlColor::button, plat::ctlColor::staticText, plat::ctlColor::edit,
                      plat::ctlColor::listBox})

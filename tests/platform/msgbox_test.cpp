@@ -44,7 +44,8 @@ plat::LResult ownerProc(plat::WindowHandle window, std::uint32_t message, plat::
         if (!tickShowsBox) return 0;
         // The tick shows its own box with its timer stopped, as the player does.
         plat::killTimer(window, 1);
-        nestedAnswers.push_back(plat::messageBox(window, "tick", "Error!", MessageBoxButtons::ok, MessageBoxIcon::stop));
+        nestedAnswers.push_back(
+            plat::messageBox(window, "tick", "Error!", MessageBoxButtons::ok, MessageBoxIcon::stop));
         return 0;
     default: return plat::defWindowProc(window, message, wParam, lParam);
     }
@@ -94,7 +95,8 @@ TEST_F(MessageBoxTest, ReturnsTheButtonPressedAndRecordsWhatWasShown) {
     };
     for (const Case& c : cases) script->answerMessageBox(c.press);
     for (const Case& c : cases) {
-        const std::string text = "Would you like to save the changes made in 'c:\\music\\rock'? " + std::to_string(c.press);
+        const std::string text =
+            "Would you like to save the changes made in 'c:\\music\\rock'? " + std::to_string(c.press);
         EXPECT_EQ(plat::messageBox(owner, text, "Sonavel 1.01", c.buttons, c.icon), c.press);
     }
     ASSERT_EQ(script->shown().size(), std::size(cases));
@@ -140,9 +142,11 @@ TEST_F(MessageBoxTest, UnansweredOrWronglyAnsweredBoxesFailAndEndAtOnce) {
 
 TEST_F(MessageBoxTest, OwnerChoosesTheColoursOfBoxTextsAndButtons) {
     script->answerMessageBox(plat::answer::ok);
-    plat::messageBox(owner, "The CD in the drive is no Audio-CD.", "Error!", MessageBoxButtons::ok, MessageBoxIcon::stop);
+    plat::messageBox(owner, "The CD in the drive is no Audio-CD.", "Error!", MessageBoxButtons::ok,
+                     MessageBoxIcon::stop);
     std::sort(colourKinds.begin(), colourKinds.end());
-    EXPECT_EQ(colourKinds, (std::vector<int>{plat::ctlColor::msgBox, plat::ctlColor::button, plat::ctlColor::staticText}));
+    EXPECT_EQ(colourKinds,
+              (std::vector<int>{plat::ctlColor::msgBox, plat::ctlColor::button, plat::ctlColor::staticText}));
 }
 
 TEST_F(MessageBoxTest, TicksArriveWhileABoxIsOpenAndMayShowTheirOwnBox) {
