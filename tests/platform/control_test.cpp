@@ -196,6 +196,27 @@ TEST_F(ControlTest, ListBoxLinesAndSelection) {
     EXPECT_EQ(listSelCount(list), 0);
 }
 
+TEST_F(ControlTest, SingleSelectionAndSortedLists) {
+    const WindowHandle w = makeWindow();
+    const WindowHandle single = makeControl(w, "listbox", style::listUseTabStops, 1000, "", {10, 10, 210, 150});
+    const WindowHandle sorted = makeControl(w, "listbox", style::listSorted, 1001, "", {220, 10, 420, 150});
+    for (const char* line : {"Queen\tInnuendo\t7", "Abba\tArrival\t3", "Madness\tOne Step\t5"}) {
+        listAddString(single, line);
+        listAddString(sorted, line);
+    }
+    EXPECT_EQ(listText(single, 0), "Queen\tInnuendo\t7");
+    EXPECT_EQ(listText(sorted, 0), "Abba\tArrival\t3");
+    EXPECT_EQ(listText(sorted, 2), "Queen\tInnuendo\t7");
+    EXPECT_EQ(listCurSel(single), listError);
+    ASSERT_TRUE(listSetCurSel(single, 2));
+    EXPECT_EQ(listCurSel(single), 2);
+    ASSERT_TRUE(listSetCurSel(single, 1));
+    EXPECT_EQ(listSelItems(single), (std::vector<std::int32_t>{1}));
+    EXPECT_FALSE(listSetCurSel(single, 3));
+    ASSERT_TRUE(listSetCurSel(single, -1));
+    EXPECT_EQ(listCurSel(single), listError);
+}
+
 TEST_F(ControlTest, ListBoxNotifiesTheUsersSelectionAndDoubleClick) {
     const WindowHandle w = makeWindow();
     const WindowHandle list = makeControl(w, "listbox", style::listMultipleSel, 1001, "", {10, 10, 210, 150});
