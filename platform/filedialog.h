@@ -26,7 +26,7 @@ namespace plat {
 namespace ofn {
 constexpr std::uint32_t hideReadOnly = 1u << 0;      // no "open read-only" choice (there never is one)
 constexpr std::uint32_t fileMustExist = 1u << 1;     // only existing files can be chosen
-constexpr std::uint32_t allowMultiSelect = 1u << 2;  // several files can be chosen (open only)
+constexpr std::uint32_t allowMultiSelect = 1u << 2;  // several existing files can be chosen (open only)
 constexpr std::uint32_t enableHook = 1u << 3;        // `hook` is called
 }  // namespace ofn
 

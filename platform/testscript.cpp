@@ -50,6 +50,13 @@ bool sameName(const std::string& a, const std::string& b, ModalKind kind) {
 }
 
 bool fileKind(ModalKind k) { return k == ModalKind::openFile || k == ModalKind::saveFile; }
+
+// What a queued answer is for (file answers fit open and save dialogs alike).
+std::string answerFor(const Script::Answer& a) {
+    std::string s = fileKind(a.kind) ? "file dialog" : modalKindName(a.kind);
+    if (!a.name.empty()) s += " '" + a.name + "'";
+    return s;
+}
 }  // namespace
 
 const char* modalKindName(ModalKind kind) {
@@ -68,8 +75,7 @@ Script::~Script() {
     activeScript = previous_;
     if (!queue_.empty())
         fail(std::to_string(queue_.size()) + " queued answer(s) never used, the first for a " +
-             modalKindName(queue_.front().kind) +
-             (queue_.front().name.empty() ? std::string() : " '" + queue_.front().name + "'"));
+             answerFor(queue_.front()));
 }
 
 Script* Script::active() { return activeScript; }
@@ -129,8 +135,7 @@ std::optional<Script::Answer> Script::take(const ModalRecord& rec, bool again) {
     const Answer& next = queue_.front();
     const bool kindFits = next.kind == rec.kind || (fileKind(next.kind) && fileKind(rec.kind));
     if (!kindFits || (!next.name.empty() && !sameName(next.name, rec.name, rec.kind))) {
-        fail("unexpected " + describe(rec) + ": the next answer is for a " + modalKindName(next.kind) +
-             (next.name.empty() ? std::string() : " '" + next.name + "'"));
+        fail("unexpected " + describe(rec) + ": the next answer is for a " + answerFor(next));
         return std::nullopt;
     }
     Answer a = std::move(queue_.front());
