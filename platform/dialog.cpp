@@ -240,7 +240,7 @@ LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& nam
     const Rect box = placeInDialogUnits(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy, state.base);
     frame->setFixedSize(box.width(), box.height());
     const Point origin = owner ? clientToScreen(owner, Point{box.left, box.top}) : Point{box.left, box.top};
-    frame->move(origin.x, origin.y);
+    frame->setGeometry(origin.x, origin.y, box.width(), box.height());  // the client area, not the frame
 
     internal::TopLevelOptions options;
     options.frame = frame.get();

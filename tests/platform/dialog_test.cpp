@@ -296,6 +296,11 @@ TEST_F(DialogTest, DialogUnitsScaleWithTheFontsAverageCharacter) {
         bases.push_back(base);
         run(t, [&](DialogDriver& d) {
             const plat::Rect client = plat::clientRect(d.dialog());
+            const plat::Point origin = plat::clientToScreen(d.dialog(), plat::Point{0, 0});
+            const plat::Point wanted =
+                plat::clientToScreen(owner, plat::Point{t.x * base.charWidth / 4, t.y * base.charHeight / 8});
+            EXPECT_EQ(origin.x, wanted.x) << "placed in the owner's client area";
+            EXPECT_EQ(origin.y, wanted.y);
             EXPECT_EQ(client.width(), t.cx * base.charWidth / 4);
             EXPECT_EQ(client.height(), t.cy * base.charHeight / 8);
             for (const plat::ControlTemplate& c : t.controls) {
