@@ -31,6 +31,7 @@ QColor qtColor(Color c) { return QColor(int((c >> 16) & 0xFF), int((c >> 8) & 0x
 
 struct StockSet {
     Handle handles[10] = {};
+    Handle defaultBitmap = 0;  // what a new memory context holds: 1 x 1, black
 };
 
 StockSet& stocks() {
@@ -66,6 +67,12 @@ StockSet& stocks() {
         font->stock = true;
         font->font = systemFont();
         s.handles[int(Stock::systemFont)] = addGdi(font);
+        auto bitmap = std::make_shared<GdiObject>();
+        bitmap->kind = GdiKind::bitmap;
+        bitmap->stock = true;
+        bitmap->image = QImage(1, 1, QImage::Format_RGB32);
+        bitmap->image.fill(Qt::black);
+        s.defaultBitmap = addGdi(bitmap);
         return s;
     }();
     return set;
@@ -262,11 +269,9 @@ bool releaseDc(WindowHandle window, DcHandle dc) {
 DcHandle createCompatibleDc(DcHandle) {
     auto dc = std::make_unique<DcRecord>();
     dc->kind = DcKind::memory;
-    auto bitmap = std::make_shared<GdiObject>();
-    bitmap->kind = GdiKind::bitmap;
-    bitmap->image = QImage(1, 1, QImage::Format_RGB32);
-    bitmap->image.fill(Qt::black);
-    dc->bitmapObject = bitmap;
+    ensureApplication();
+    dc->bitmap = stocks().defaultBitmap;
+    dc->bitmapObject = findGdi(dc->bitmap);
     return addDc(std::move(dc));
 }
 
@@ -300,7 +305,7 @@ Handle selectObject(DcHandle dc, Handle object) {
             break;
         case GdiKind::bitmap:
             if (record->kind != DcKind::memory) return 0;
-            previous = record->bitmap ? record->bitmap : object;  // the initial 1 x 1 bitmap has no handle
+            previous = record->bitmap;
             record->bitmap = object;
             record->bitmapObject = found;
             break;

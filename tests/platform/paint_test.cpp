@@ -114,6 +114,25 @@ TEST_F(PaintTest, InvalidAreasArePaintedOnceWithOrWithoutErasing) {
     EXPECT_EQ(testing::backingPixel(w, 5, 100), 0u) << "outside the invalid area";
 }
 
+TEST_F(PaintTest, MemoryContextGivesBackWhatItHeldAndKeepsADeletedBitmapUntilDeselected) {
+    const WindowHandle w = makeWindow();
+    testing::pumpMessages();
+    const BitmapHandle bitmap = checkerBitmap(4, 4);
+    const DcHandle memory = createCompatibleDc(0);
+    const Handle initial = selectObject(memory, bitmap);
+    ASSERT_NE(initial, 0u);
+    EXPECT_TRUE(deleteObject(bitmap));
+    EXPECT_EQ(bitmapSize(bitmap).width, 0) << "the handle is gone";
+    const DcHandle dc = getDc(w);
+    ASSERT_TRUE(bitBlt(dc, 10, 10, 4, 4, memory, 0, 0));
+    releaseDc(w, dc);
+    EXPECT_EQ(testing::backingPixel(w, 11, 11), rgb(255, 0, 0)) << "still drawn from while selected";
+    EXPECT_EQ(selectObject(memory, initial), bitmap);
+    EXPECT_FALSE(deleteObject(initial)) << "the initial bitmap is the layer's";
+    EXPECT_TRUE(deleteDc(memory));
+    EXPECT_FALSE(deleteDc(memory));
+}
+
 TEST_F(PaintTest, FontsTextWidthAndColours) {
     const FontHandle normal = createFont(18, 0, "ms sans serif");
     const FontHandle bold = createFont(18, 700, "MS Sans Serif");
