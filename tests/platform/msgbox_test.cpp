@@ -235,6 +235,33 @@ TEST_F(MessageBoxUserTest, KeysAnswerAsTheBoxAllows) {
     }
 }
 
+TEST_F(MessageBoxUserTest, TheBoxShowsTextCaptionButtonsAndIcon) {
+    struct Case {
+        MessageBoxButtons buttons;
+        MessageBoxIcon icon;
+        QMessageBox::StandardButtons shown;
+        QMessageBox::Icon shownIcon;
+    };
+    const Case cases[] = {
+        {MessageBoxButtons::ok, MessageBoxIcon::stop, QMessageBox::Ok, QMessageBox::Critical},
+        {MessageBoxButtons::yesNo, MessageBoxIcon::none, QMessageBox::Yes | QMessageBox::No, QMessageBox::NoIcon},
+        {MessageBoxButtons::yesNoCancel, MessageBoxIcon::question,
+         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+         QMessageBox::Question},
+        {MessageBoxButtons::ok, MessageBoxIcon::information, QMessageBox::Ok, QMessageBox::Information},
+    };
+    for (const Case& c : cases) {
+        whenOpen([&](QMessageBox& box) {
+            EXPECT_EQ(box.text(), QStringLiteral("Error 12 (line 3, isamv3): 50% & more"));
+            EXPECT_EQ(box.windowTitle(), QStringLiteral("Error!"));
+            EXPECT_EQ(box.standardButtons(), c.shown);
+            EXPECT_EQ(box.icon(), c.shownIcon);
+            box.buttons().front()->click();
+        });
+        plat::messageBox(owner, "Error 12 (line 3, isamv3): 50% & more", "Error!", c.buttons, c.icon);
+    }
+}
+
 TEST_F(MessageBoxUserTest, TicksArriveInTheNestedLoop) {
     plat::VirtualClock clock;
     plat::setCurrentClock(&clock);
