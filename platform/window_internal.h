@@ -42,6 +42,7 @@ struct TopLevelOptions {
 WindowHandle registerTopLevel(const TopLevelOptions& options);
 // Destroys its controls (each gets Destroy, last created first) and frees the handle,
 // without sending Destroy to the window itself and without deleting its widgets.
+// (destroyWindow() on such a window only sends it Close: its owner decides.)
 void unregisterTopLevel(WindowHandle window);
 bool isDialogWindow(WindowHandle window);
 void setBaseUnits(WindowHandle window, std::int32_t charWidth, std::int32_t charHeight);

@@ -92,6 +92,15 @@ TEST_F(ControlTest, ParentChoosesColoursWhenTheControlIsDrawn) {
             setBkColor(dc, rgb(192, 192, 192));
             return LResult(stockObject(Stock::lightGrayBrush));
         }
+        // A sunken frame around the field, drawn on the parent while the field is drawn.
+        const Rect onScreen = windowRect(ctlColorWindow(lp));
+        const Point tl = screenToClient(h, Point{onScreen.left, onScreen.top});
+        const Point br = screenToClient(h, Point{onScreen.right, onScreen.bottom});
+        const DcHandle parentDc = getDc(h);
+        moveTo(parentDc, tl.x - 1, br.y);
+        lineTo(parentDc, tl.x - 1, tl.y - 1);
+        lineTo(parentDc, br.x, tl.y - 1);
+        releaseDc(h, parentDc);
         if (!playing) {
             enableWindow(ctlColorWindow(lp), false);  // as a field of a track the disc does not have
             return 0;
@@ -140,6 +149,7 @@ TEST_F(ControlTest, ParentChoosesColoursWhenTheControlIsDrawn) {
     testing::processQtEvents();
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), ctlColor::edit), kinds.end());
     EXPECT_EQ(testing::lastDrawnColors(edit).brush, rgb(255, 0, 0));
+    EXPECT_EQ(testing::backingPixel(w, 9, 9), 0u) << "the frame's corner";
 }
 
 TEST_F(ControlTest, ScrollBarSendsCodesAndKeepsTheThumbWhereTheProgramPutsIt) {
