@@ -313,6 +313,12 @@ Handle selectObject(DcHandle dc, Handle object) {
     return previous;
 }
 
+MapMode mapMode(DcHandle) { return MapMode::pixels; }
+
+bool setMapMode(DcHandle dc, MapMode) { return findDc(dc) != nullptr; }
+
+Point deviceToLogical(DcHandle, Point device) { return device; }
+
 Color setTextColor(DcHandle dc, Color color) {
     DcRecord* record = findDc(dc);
     if (!record) return 0;

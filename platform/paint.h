@@ -57,6 +57,13 @@ bool deleteDc(DcHandle dc);
 // replaces, or 0 on failure.
 Handle selectObject(DcHandle dc, Handle object);
 
+// Coordinates are pixels in every context: the one mapping mode. A memory context
+// therefore always maps as its target does.
+enum class MapMode : std::uint8_t { pixels };
+MapMode mapMode(DcHandle dc);
+bool setMapMode(DcHandle dc, MapMode mode);  // false for no context
+Point deviceToLogical(DcHandle dc, Point device);
+
 // Colours; each returns the previous one.
 Color setTextColor(DcHandle dc, Color color);
 Color setBkColor(DcHandle dc, Color color);
