@@ -534,7 +534,9 @@ std::int32_t listInsertString(WindowHandle list, std::int32_t index, const std::
     WindowRecord* record = findWindow(list);
     if (index == -1 && (record->style & style::listSorted)) {
         index = 0;
-        while (index < widget->count() && fromQt(widget->item(index)->text()) <= text) ++index;
+        // Sorted without regard to case, a new line after its equals.
+        const QString key = toQt(text);
+        while (index < widget->count() && widget->item(index)->text().compare(key, Qt::CaseInsensitive) <= 0) ++index;
     }
     if (index == -1) index = widget->count();
     programSelection(list, [&](QListWidget* w) {

@@ -66,7 +66,7 @@ constexpr std::int32_t listError = -1;
 // its base units; other windows use the system font's). One stop repeats at every
 // multiple of itself; none means every 32 units.
 bool listSetTabStops(WindowHandle list, const std::vector<std::int32_t>& dialogUnits);
-// Appends a line (in sorted order with style::listSorted); returns its index.
+// Appends a line (with style::listSorted: in order without regard to case); returns its index.
 std::int32_t listAddString(WindowHandle list, const std::string& text);
 std::int32_t listInsertString(WindowHandle list, std::int32_t index, const std::string& text);  // index -1 appends
 // Deletes a line; returns the lines left, or listError.
