@@ -210,12 +210,12 @@ TEST_F(ControlTest, SingleSelectionAndSortedLists) {
     const WindowHandle w = makeWindow();
     const WindowHandle single = makeControl(w, "listbox", style::listUseTabStops, 1000, "", {10, 10, 210, 150});
     const WindowHandle sorted = makeControl(w, "listbox", style::listSorted, 1001, "", {220, 10, 420, 150});
-    for (const char* line : {"Queen\tInnuendo\t7", "Abba\tArrival\t3", "Madness\tOne Step\t5"}) {
+    for (const char* line : {"Queen\tInnuendo\t7", "abba\tArrival\t3", "Madness\tOne Step\t5"}) {
         listAddString(single, line);
         listAddString(sorted, line);
     }
     EXPECT_EQ(listText(single, 0), "Queen\tInnuendo\t7");
-    EXPECT_EQ(listText(sorted, 0), "Abba\tArrival\t3");
+    EXPECT_EQ(listText(sorted, 0), "abba\tArrival\t3") << "sorted without regard to case";
     EXPECT_EQ(listText(sorted, 2), "Queen\tInnuendo\t7");
     EXPECT_EQ(listCurSel(single), listError);
     ASSERT_TRUE(listSetCurSel(single, 2));
