@@ -279,6 +279,25 @@ TEST_F(IsamRecords, KeyListsComeInAscendingOrder) {
   EXPECT_EQ(bt3FreeList(list), 0);
 }
 
+TEST_F(IsamRecords, ModeSwitchesKeepTheSetWorking) {
+  ASSERT_EQ(add(1, "A", "T"), 200);
+  ASSERT_EQ(bt3SetMode(h_, 0x8001), 0x8001) << bt3ErrText();
+  EXPECT_EQ(bt3GetCur(h_), 0);
+  EXPECT_EQ(bt3SetCache(h_, -1, 1, 10), -1);  // a shared set keeps no private cache
+  EXPECT_EQ(storeError.code, kErrModePrecludes);
+  ASSERT_EQ(add(2, "B", "U"), 200) << bt3ErrText();
+  ASSERT_EQ(find(1), 200);
+  ASSERT_EQ(bt3SetMode(h_, 0x4001), 0x4001) << bt3ErrText();
+  EXPECT_EQ(bt3SetCache(h_, -1, 1, 10), 0);
+  EXPECT_EQ(bt3SetCache(h_, 3, 1, 10), -1);
+  EXPECT_EQ(storeError.code, kErrIsBadIndex);
+  ASSERT_EQ(find(2), 200);
+  ASSERT_EQ(bt3Close(h_), 0);
+  h_ = bt3Open("cddat", 0x4001);
+  ASSERT_NE(h_, nullptr) << bt3ErrText();
+  EXPECT_EQ(bt3Count(h_), 2);
+}
+
 class IsamFixedSet : public StoreDir {};
 
 TEST_F(IsamFixedSet, AddWriteAndWrongKind) {
