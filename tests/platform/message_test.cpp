@@ -136,6 +136,50 @@ INSTANTIATE_TEST_SUITE_P(Keys, HookKeyTest,
                                            KeyCase{"Letter", 'X', true, "X", "abX"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A hook that moves the focus with Tab to the next enabled field, as the title fields' does.
+WindowHandle mainWindow = 0;
+LResult tabHook(std::int16_t code, WParam, Message* m) {
+    if (code < 0 || m->id != msg::KeyDown || m->wParam != vk::tab || !isChild(mainWindow, m->window)) return 0;
+    const bool back = isKeyDown(vk::shift);
+    for (WindowHandle w = back ? previousSibling(m->window) : nextSibling(m->window); w;
+         w = back ? previousSibling(w) : nextSibling(w)) {
+        if (controlId(w) >= 100 && controlId(w) <= 300 && isEnabled(w)) {
+            setActiveWindow(w);
+            setFocus(w);
+            break;
+        }
+    }
+    return 1;
+}
+
+TEST_F(MessageTest, HookMovesTheFocusWithTabOverDisabledFieldsAndNoFurther) {
+    mainWindow = makeWindow();
+    const WindowHandle label = makeControl(mainWindow, "static", 0, 0, "Artist:", {0, 0, 40, 20});
+    const WindowHandle artist = makeControl(mainWindow, "edit", style::border, 100, "", {50, 0, 150, 24});
+    const WindowHandle title = makeControl(mainWindow, "edit", style::border, 101, "", {50, 30, 150, 54});
+    const WindowHandle dark = makeControl(mainWindow, "edit", style::border | style::disabled, 200, "", {50, 60, 150, 84});
+    const WindowHandle track = makeControl(mainWindow, "edit", style::border, 201, "", {50, 90, 150, 114});
+    (void)label;
+    (void)dark;
+    showWindow(mainWindow, Show::normal);
+    testing::processQtEvents();
+    setFocus(artist);
+    const HookHandle hook = setMessageHook(tabHook);
+    struct Step {
+        bool shift;
+        WindowHandle focusAfter;
+    };
+    for (const Step& step : {Step{false, title}, Step{false, track}, Step{false, track}, Step{true, title},
+                             Step{true, artist}, Step{true, artist}}) {
+        testing::pressKey(vk::tab, step.shift, false, step.shift ? "" : "\t");
+        runProgramLoop();
+        EXPECT_EQ(focusWindow(), step.focusAfter);
+        EXPECT_TRUE(testing::hasQtFocus(step.focusAfter));
+    }
+    EXPECT_EQ(windowText(artist) + windowText(title) + windowText(track), "") << "no Tab character anywhere";
+    removeMessageHook(hook);
+}
+
 TEST_F(MessageTest, TranslateTypesCharactersOfTheKeyOnly) {
     struct Case {
         WParam vk;
