@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QPushButton>
 #include <QScreen>
 #include <QWidget>
@@ -285,7 +286,8 @@ LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& nam
     if (owner) enableWindow(owner, false);
     const LResult init = proc ? proc(state.handle, msg::InitDialog, WParam(firstTabStop), initParam) : 0;
     if (!state.ended) {
-        internal::applyColors(frame.get(), internal::askColors(state.handle, state.handle, ctlColor::dialog));
+        dialog_internal::setDialogBackground(frame.get(),
+                                             internal::askColors(state.handle, state.handle, ctlColor::dialog).brush);
         frame->show();
         frame->activateWindow();
         if (init && firstTabStop) setFocus(firstTabStop);
@@ -308,6 +310,20 @@ LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& nam
     if (previousFocus && isWindow(previousFocus)) setFocus(previousFocus);
     return result;
 }
+
+namespace dialog_internal {
+void setDialogBackground(QWidget* dialog, std::optional<Color> brush) {
+    QPalette palette = dialog->palette();
+    if (brush) {
+        const QColor colour(int((*brush >> 16) & 0xFF), int((*brush >> 8) & 0xFF), int(*brush & 0xFF));
+        palette.setColor(QPalette::Window, colour);
+    } else {
+        palette.setColor(QPalette::Window, QApplication::palette(dialog).color(QPalette::Window));
+    }
+    dialog->setPalette(palette);
+    dialog->setAutoFillBackground(brush.has_value());
+}
+}  // namespace dialog_internal
 
 bool endDialog(WindowHandle dialog, LResult result) {
     auto it = openDialogs().find(dialog);

@@ -124,3 +124,12 @@ constexpr Rect dialogUnitsToPixels(Rect rect, DialogBaseUnits base) {
 WindowHandle dialogOf(WindowHandle window);
 
 }  // namespace plat
+
+class QWidget;
+
+// Inside the platform layer only (dialogs, message boxes, file dialogs).
+namespace plat::dialog_internal {
+// Fills a dialog's own background with `brush` (nothing: the style's), leaving the
+// colours its edit fields and lists inherit alone.
+void setDialogBackground(QWidget* dialog, std::optional<Color> brush);
+}  // namespace plat::dialog_internal

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/app.h"
+#include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "platform/testscript.h"
 #include "platform/window.h"
@@ -120,7 +121,7 @@ void colourByHook(FileDialog& dialog) {
         const internal::ChosenColors colors = internal::askColors(dialog.handle, 0, kind);
         for (QWidget* w : widgets) internal::applyColors(w, colors);
     };
-    apply(ctlColor::dialog, {&dialog});
+    dialog_internal::setDialogBackground(&dialog, internal::askColors(dialog.handle, 0, ctlColor::dialog).brush);
     apply(ctlColor::button, widgetsIn<QAbstractButton>(dialog));
     apply(ctlColor::staticText, widgetsIn<QLabel>(dialog));
     apply(ctlColor::edit, widgetsIn<QLineEdit>(dialog) + widgetsIn<QComboBox>(dialog));

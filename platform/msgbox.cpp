@@ -81,10 +81,7 @@ void colourBox(QMessageBox& box, WindowHandle handle, WindowHandle owner) {
             return sendMessage(owner, msg::CtlColor, WParam(dc), ctlColorParam(handle, kind));
         });
     };
-    internal::ChosenColors background = ask(ctlColor::msgBox);
-    background.text.reset();
-    background.background.reset();
-    internal::applyColors(&box, background);
+    dialog_internal::setDialogBackground(&box, ask(ctlColor::msgBox).brush);
     const internal::ChosenColors text = ask(ctlColor::staticText);
     for (QLabel* label : box.findChildren<QLabel*>()) internal::applyColors(label, text);
     const internal::ChosenColors button = ask(ctlColor::button);

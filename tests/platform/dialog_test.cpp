@@ -378,6 +378,8 @@ TEST_F(DialogTest, ProcedureChoosesControlColours) {
         EXPECT_FALSE(plat::testing::lastDrawnColors(edit).brushGiven);
         EXPECT_EQ(plat::internal::widgetOf(d.dialog())->palette().color(QPalette::Window), QColor(192, 192, 192))
             << "the dialog's own background";
+        EXPECT_NE(plat::internal::widgetOf(edit)->palette().color(QPalette::Base), QColor(192, 192, 192))
+            << "an edit field keeps its own colours inside a grey dialog";
         d.press(2);
     });
     EXPECT_TRUE(failures.empty()) << failures.front();

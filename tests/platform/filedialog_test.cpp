@@ -2,7 +2,10 @@
 // blanks in names, refusals, the hook.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTimer>
 
 #include <stdlib.h>
 #include <unistd.h>
@@ -18,6 +21,7 @@
 #include "platform/filedialog.h"
 #include "platform/message.h"
 #include "platform/msgbox.h"
+#include "platform/paint.h"
 #include "platform/testing.h"
 #include "platform/testscript.h"
 #include "platform/window.h"
@@ -43,7 +47,7 @@ struct HookSeen {
 };
 HookSeen hookSeen;
 
-plat::LResult commonHook(plat::WindowHandle dialog, std::uint32_t message, plat::WParam, plat::LParam lParam) {
+plat::LResult commonHook(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam, plat::LParam lParam) {
     if (message == plat::msg::InitDialog) {
         hookSeen.init = true;
         hookSeen.initParam = reinterpret_cast<const void*>(lParam);
@@ -55,8 +59,14 @@ plat::LResult commonHook(plat::WindowHandle dialog, std::uint32_t message, plat:
         }
         return 1;
     }
-    if (message == plat::msg::CtlColor) hookSeen.colourKinds.push_back(plat::ctlColorKind(lParam));
-    return 0;
+    if (message != plat::msg::CtlColor) return 0;
+    // The program's grey rule: dialogs, buttons and texts grey; edits and lists their own.
+    const int kind = plat::ctlColorKind(lParam);
+    hookSeen.colourKinds.push_back(kind);
+    if (kind != plat::ctlColor::dialog && kind != plat::ctlColor::button && kind != plat::ctlColor::staticText)
+        return 0;
+    plat::setBkColor(plat::DcHandle(wParam), plat::rgb(192, 192, 192));
+    return plat::LResult(plat::stockObject(plat::Stock::lightGrayBrush));
 }
 
 class FileDialogTest : public ::testing::Test {
@@ -183,8 +193,17 @@ TEST_F(FileDialogTest, RefusedChoicesKeepTheDialogOpen) {
 
 TEST_F(FileDialogTest, HookSeesTheRequestAndChoosesColours) {
     script->cancelFileDialog();
+    QColor dialogColour, editColour;
+    QTimer::singleShot(0, [&] {  // runs while the dialog is open
+        auto* fd = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(fd, nullptr);
+        dialogColour = fd->palette().color(QPalette::Window);
+        editColour = fd->findChild<QLineEdit*>()->palette().color(QPalette::Base);
+    });
     FileDialogRequest r = request(plat::ofn::hideReadOnly | plat::ofn::fileMustExist);
     plat::getOpenFileName(r);
+    EXPECT_EQ(dialogColour, QColor(192, 192, 192));
+    EXPECT_NE(editColour, QColor(192, 192, 192));
     EXPECT_TRUE(hookSeen.init);
     EXPECT_EQ(hookSeen.initParam, &r);
     EXPECT_TRUE(hookSeen.nonNative);
