@@ -53,6 +53,14 @@ plat::LResult optionsProc(plat::WindowHandle dialog, std::uint32_t message, plat
         for (const char* line : {"1\tIntro", "2\tTheme", "3\tCoda"}) plat::listAddString(list, line);
         return 1;
     }
+    case plat::msg::CtlColor: {
+        // Grey for the dialog, its buttons and texts; edit fields and lists keep theirs.
+        const int kind = plat::ctlColorKind(lParam);
+        if (kind != plat::ctlColor::dialog && kind != plat::ctlColor::button && kind != plat::ctlColor::staticText)
+            return 0;
+        plat::setBkColor(plat::DcHandle(wParam), plat::rgb(192, 192, 192));
+        return plat::LResult(plat::stockObject(plat::Stock::lightGrayBrush));
+    }
     case plat::msg::Command:
         switch (plat::lowWord(wParam)) {
         case plat::dialogId::ok: {
