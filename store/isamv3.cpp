@@ -1008,7 +1008,7 @@ int16_t bt3FindRel(IsamFd* h, char* buffer, int16_t mode) {
   int idx = h->currentIndex;
   LioFd* d = h->index[idx];
   uint8_t* rec = recordOf(buffer);
-  put32(rec, (mode & ~kIsFindNoRead) == kIsFindGreater ? INT32_C(-1) : 0);
+  put32(rec, (mode & ~kIsFindNoRead) == kIsFindGreater ? INT32_MAX : 0);
   uint8_t key[kKeyBufferBytes];
   int keyLength = buildKey(h, idx, rec, node->capacity + 4, key);
   bool noRead = (mode & kIsFindNoRead) != 0;

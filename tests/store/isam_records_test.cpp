@@ -142,6 +142,28 @@ TEST_F(IsamRecords, FindModes) {
   EXPECT_EQ(storeError.code, kErrBadArgs);
 }
 
+// In an index with duplicates, "greater" passes over every equal key and
+// "equal" finds the first of them.
+TEST_F(IsamRecords, FindModesOverDuplicates) {
+  ASSERT_EQ(add(1, "Same", "x"), 200);
+  ASSERT_EQ(add(2, "Same", "y"), 200);
+  ASSERT_EQ(add(3, "Zed", "z"), 200);
+  ASSERT_EQ(add(4, "Alpha", "a"), 200);
+  ASSERT_EQ(bt3Select(h_, 1), 0);
+  struct Case {
+    int16_t mode;
+    int32_t record;
+  };
+  for (Case c : {Case{kIsFindGreater, 3}, Case{kIsFindEqual, 1}, Case{kIsFindGreaterEqual, 1},
+                 Case{kIsFindLess, 4}, Case{kIsFindLessEqual, 1}}) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode);
+    std::memset(buf_, 0, 200);
+    std::memcpy(buf_ + kArtistAt, "Same", 4);
+    EXPECT_EQ(bt3FindRel(h_, buf_, c.mode), 200);
+    EXPECT_EQ(bt3GetCur(h_), c.record);
+  }
+}
+
 TEST_F(IsamRecords, RewriteAndDelete) {
   ASSERT_EQ(add(1, "A", "T"), 200);
   ASSERT_EQ(add(2, "B", "U"), 200);
