@@ -187,6 +187,41 @@ TEST_F(IsamSet, DamagedKeyBlockFailsTheOpenCleanly) {
   EXPECT_EQ(bt3Close(h), 0);
 }
 
+// A data file left in the middle of a change: a fixed-length set is refused
+// with 142; a variable-length pair opens read-only, reads work, changes are
+// refused with 21.
+TEST_F(IsamSet, DataFileLeftInUpdate) {
+  const int16_t fixedKeys[] = {0, 8, 5, -1};
+  ASSERT_EQ(bt3Creat("fixed", 40, fixedKeys), 0);
+  std::vector<uint8_t> dt = readFile("fixed.dt");
+  putLe16(dt, 18, 38);
+  writeFile("fixed.dt", dt);
+  EXPECT_EQ(bt3Open("fixed", 0x4001), nullptr);
+  EXPECT_EQ(storeError.code, kErrLioCorrupt);
+
+  ASSERT_EQ(bt3VlCreate("cddat", kCatalogKeys, 200, 5000, 64), 0);
+  IsamFd* h = bt3Open("cddat", 0x4001);
+  ASSERT_NE(h, nullptr) << bt3ErrText();
+  char* b = bt3GetBuff(h, 0);
+  std::vector<char> r = catalogRecord(discKey(1), "Artist", "Title", 200);
+  std::memcpy(b, r.data(), r.size());
+  ASSERT_EQ(bt3VlAdd(h, b, 200), 200);
+  ASSERT_EQ(bt3Close(h), 0);
+  std::vector<uint8_t> mp = readFile("cddat.mp");
+  putLe16(mp, 24, 38);
+  writeFile("cddat.mp", mp);
+  h = bt3Open("cddat", 0x4001);
+  ASSERT_NE(h, nullptr) << bt3ErrText();
+  EXPECT_EQ(bt3Find(h, b), 200);
+  EXPECT_EQ(bt3VlAdd(h, b, 200), -1);
+  EXPECT_EQ(storeError.code, kErrModePrecludes);
+  EXPECT_EQ(bt3Delete(h), -1);
+  EXPECT_EQ(storeError.code, kErrModePrecludes);
+  EXPECT_EQ(bt3Count(h), 1);
+  bt3FreeBuff(b);
+  EXPECT_EQ(bt3Close(h), 0);
+}
+
 TEST_F(IsamSet, IndexesThatDisagreeWithTheDataAreRefused) {
   ASSERT_EQ(bt3VlCreate("full", kCatalogKeys, 200, 5000, 64), 0);
   ASSERT_EQ(bt3VlCreate("empty", kCatalogKeys, 200, 5000, 64), 0);
