@@ -1,5 +1,6 @@
 #include "catalog/catalog_files.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "catalog/disc_lookup.h"
@@ -41,11 +42,8 @@ plat::LResult COMMONHOOK(plat::WindowHandle dialog, std::uint32_t message, plat:
     return 0;
 }
 
-namespace {
-
-// Runs the open (or save) dialog with the catalog filter; returns the chosen path,
-// or "" when the user cancelled.
-std::string chooseCatalog(bool save, std::uint32_t titleString, const std::string& initialName) {
+std::vector<char> chooseCatalogFiles(bool save, std::uint32_t titleString, const std::string& initialName,
+                                     std::uint32_t extraFlags) {
     const std::vector<char> filter = catalogFilter();
     const std::string title = plat::loadString(appState.instance, titleString);
     const std::string directory = catalogDirectory();
@@ -58,24 +56,23 @@ std::string chooseCatalog(bool save, std::uint32_t titleString, const std::strin
     request.fileSize = file.size();
     request.initialDir = directory.empty() ? nullptr : directory.c_str();
     request.title = title.c_str();
-    request.flags = plat::ofn::hideReadOnly | plat::ofn::enableHook | (save ? 0 : plat::ofn::fileMustExist);
+    request.flags = plat::ofn::hideReadOnly | plat::ofn::enableHook | extraFlags;
     request.hook = COMMONHOOK;
     const bool chosen = save ? plat::getSaveFileName(request) : plat::getOpenFileName(request);
-    return chosen ? std::string(file.data()) : std::string();
+    if (!chosen) file.clear();
+    return file;
 }
 
-}  // namespace
-
 void openCatalogFile() {
-    const std::string chosen = chooseCatalog(false, str::openCatalog, "");
+    const std::vector<char> chosen = chooseCatalogFiles(false, str::openCatalog, "", plat::ofn::fileMustExist);
     if (chosen.empty()) return;
-    appState.catalogBase = catalogBaseOf(chosen);
+    appState.catalogBase = catalogBaseOf(chosen.data());
     showDisc();
 }
 
 void saveCatalogAs() {
-    const std::string chosen = chooseCatalog(true, str::saveCatalogAs, fileNamePart(appState.catalogBase));
+    const std::vector<char> chosen = chooseCatalogFiles(true, str::saveCatalogAs, fileNamePart(appState.catalogBase), 0);
     if (chosen.empty()) return;
-    appState.catalogBase = catalogBaseOf(chosen);
+    appState.catalogBase = catalogBaseOf(chosen.data());
     saveDisc();
 }

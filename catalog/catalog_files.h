@@ -17,6 +17,12 @@ std::string catalogBaseOf(const std::string& chosen);
 // The directory part of catalogBase, without its last "/" ("" when it has none).
 std::string catalogDirectory();
 
+// Runs the open (or save) file dialog with the catalog filter, COMMONHOOK and the
+// directory of catalogBase. Returns the file dialog's result (NUL-separated, see
+// platform/filedialog.h), or an empty vector when the user cancelled.
+std::vector<char> chooseCatalogFiles(bool save, std::uint32_t titleString, const std::string& initialName,
+                                     std::uint32_t extraFlags);
+
 void openCatalogFile();  // command 120
 void saveCatalogAs();    // command 121
 

@@ -103,21 +103,10 @@ std::vector<std::string> splitSelection(const char* result, std::size_t size) {
 }
 
 void importCatalogs() {
-    const std::vector<char> filter = catalogFilter();
-    const std::string title = text(str::importCatalog);
-    const std::string directory = catalogDirectory();
-    std::vector<char> file(fileBufferSize, '\0');
-    plat::FileDialogRequest request;
-    request.owner = appState.mainWindow;
-    request.filter = filter.data();
-    request.file = file.data();
-    request.fileSize = file.size();
-    request.initialDir = directory.empty() ? nullptr : directory.c_str();
-    request.title = title.c_str();
-    request.flags = plat::ofn::hideReadOnly | plat::ofn::allowMultiSelect | plat::ofn::fileMustExist | plat::ofn::enableHook;
-    request.hook = COMMONHOOK;
-    if (!plat::getOpenFileName(request)) return;
-    for (const std::string& path : splitSelection(file.data(), file.size())) importCatalog(path);
+    const std::vector<char> chosen =
+        chooseCatalogFiles(false, str::importCatalog, "", plat::ofn::allowMultiSelect | plat::ofn::fileMustExist);
+    if (chosen.empty()) return;
+    for (const std::string& path : splitSelection(chosen.data(), chosen.size())) importCatalog(path);
     showDisc();
 }
 
