@@ -59,6 +59,9 @@ TEST_F(ControlTest, TypingReachesTheFieldThroughTheLoopAndStopsAtTheLimit) {
     testing::pressKey(vk::back);
     testing::pumpMessages();
     EXPECT_EQ(windowText(edit), "ab") << "Backspace works on key-down";
+    const FontHandle bold = createFont(18, 700, "MS Sans Serif");
+    sendMessage(edit, msg::SetFont, WParam(bold), 1);
+    EXPECT_EQ(internal::widgetOf(edit)->font().weight(), QFont::Bold);
     EXPECT_EQ(notificationsOf(100), (std::vector<std::uint16_t>{notify::editUpdate, notify::editChange}));
 }
 

@@ -1,8 +1,10 @@
 #include <QImage>
+#include <QWidget>
 
 #include "platform/paint.h"
 #include "platform/resource.h"
 #include "platform/testing_qt.h"
+#include "platform/window_internal.h"
 #include "tests/platform/window_fixture.h"
 
 namespace plat::test {
@@ -53,6 +55,10 @@ TEST_F(PaintTest, BitmapCopiesAndLinesLandInTheBackingImage) {
         EXPECT_EQ(testing::backingPixel(w, p.x, p.y), p.color) << p.x << "," << p.y;
     }
     EXPECT_EQ(testing::backingImage(w).size(), QSize(600, 378));
+    showWindow(w, Show::normal);
+    const QImage shown = internal::clientWidgetOf(w)->grab().toImage();
+    EXPECT_EQ(shown.pixel(131, 20) & 0xFFFFFF, 0xFF0000u) << "the widget shows the backing image";
+    EXPECT_EQ(shown.pixel(5, 199) & 0xFFFFFF, 0u);
 }
 
 TEST_F(PaintTest, DrawingOutsidePaintStaysAndLinesStopBeforeTheirEnd) {
