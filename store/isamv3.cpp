@@ -1404,6 +1404,12 @@ int16_t bt3AddInx(IsamFd* h, const int16_t* keyList, int16_t flag, IsamProgressF
   std::string tempName = std::string(h->name) + ".nx$";
   if (intoNx || h->tempIndex != nullptr) {
     LioFd* file = intoNx ? h->index[0] : h->tempIndex;
+    // Keys find their B-trees by position: the new B-tree must come right
+    // after those in use (a B-tree left by a failed fill would shift it).
+    int32_t inUse = intoNx ? h->nxCount : h->keyCount - h->nxCount;
+    if (lioGet32(lioHeader0(file) + lioHdr::kFiles) != inUse) {
+      return errSet(kMod, kFnBt3AddInx, kErrInternal, __LINE__);
+    }
     int16_t n = lioInxCreat(file, keyLength, flags);
     if (n < 0) return errSet(kMod, kFnBt3AddInx, 0, __LINE__);
     tree = file + n;

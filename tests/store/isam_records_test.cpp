@@ -285,6 +285,42 @@ TEST_F(IsamRecords, AddedIndexIsFilledAndRemoved) {
   h_ = bt3Open("cddat", 0x4001);
   ASSERT_NE(h_, nullptr) << bt3ErrText();
   EXPECT_EQ(h_->keyCount, 3);
+
+  // Into ".nx" itself (flag set): no temporary file, nothing to remove. With a
+  // temporary file present, a key for ".nx" goes before the temporary keys.
+  const int16_t artistKey[] = {20, 1, 0x85, -1};
+  ASSERT_EQ(bt3AddInx(h_, titleKey, 1, nullptr), 0) << bt3ErrText();
+  EXPECT_FALSE(std::filesystem::exists("cddat.nx$"));
+  ASSERT_EQ(bt3AddInx(h_, artistKey, 0, nullptr), 0) << bt3ErrText();
+  const int16_t titleByte[] = {72, 1, 0x85, -1};
+  ASSERT_EQ(bt3AddInx(h_, titleByte, 1, nullptr), 0) << bt3ErrText();
+  // A unique key that the records do not keep apart: the fill fails, the set
+  // keeps its six keys.
+  const int16_t clash[] = {21, 1, 5, -1};
+  EXPECT_EQ(bt3AddInx(h_, clash, 0, nullptr), -1);
+  EXPECT_EQ(storeError.code, kErrIsDuplicate);
+  EXPECT_EQ(h_->keyCount, 6);
+  ASSERT_EQ(bt3Close(h_), 0);
+  h_ = bt3Open("cddat", 0x4001);
+  ASSERT_NE(h_, nullptr) << bt3ErrText();
+  ASSERT_EQ(h_->keyCount, 6);
+  EXPECT_EQ(h_->nxCount, 5);
+  struct Walk {
+    int16_t index;
+    std::vector<int32_t> order;
+  };
+  for (const Walk& w : {Walk{3, {2, 3, 1}}, Walk{4, {1, 3, 2}}, Walk{5, {1, 2, 3}}}) {
+    ASSERT_EQ(bt3Select(h_, w.index), 0);
+    order.clear();
+    for (int16_t r = bt3Start(h_, buf_); r > 0 && bt3Status(h_) != kIsAtEnd; r = bt3Next(h_, buf_)) {
+      order.push_back(bt3GetCur(h_));
+    }
+    EXPECT_EQ(order, w.order) << "index " << w.index;
+  }
+  // The B-tree the failed fill left behind is never taken for another key.
+  EXPECT_EQ(bt3AddInx(h_, titleKey, 0, nullptr), -1);
+  EXPECT_EQ(storeError.code, kErrInternal);
+  EXPECT_EQ(bt3Count(h_), 3);
 }
 
 TEST_F(IsamRecords, KeyListsComeInAscendingOrder) {
