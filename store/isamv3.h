@@ -274,9 +274,10 @@ int32_t bt3GetCur(IsamFd* h);   // the current record number, 0 = none
 // record, 352/0 the index does not lead to it).
 int16_t bt3SetCur(IsamFd* h, int32_t number, char* buffer);
 
-// Reads record number (into buffer when given) and makes it current; the
-// index position is not changed. Returns the length; 0 for number 0; -1 (141
-// no record with that number, 360, 437 longer than buffer).
+// Reads record number (into buffer when given; without one only its length)
+// and makes it current; the index position is not changed. Returns the
+// record's length; 0 for number 0; -1 (141 no record with that number, 360,
+// 437 longer than buffer).
 int16_t bt3DataRead(IsamFd* h, int32_t number, char* buffer);
 
 // Deletes the current record; the next in order (the last when it was the
@@ -296,10 +297,12 @@ int32_t bt3Check(IsamFd* h, int16_t index, const char* key);
 // plus 2, of record number (0: the current). -1 (348).
 int16_t bt3GetLen(IsamFd* h, int32_t number);
 
-// Adds an index for the one key of keyList (flag 0x80: duplicates; with a
-// temporary index file, flag set puts the B-tree into ".nx"), fills it from
-// every record, calling progress with each record number. Needs an exclusive
-// set. Returns 0, or -1 (21, 346, 344, 135, 357, 23).
+// Adds an index for the one key of keyList (its type bit 0x80: duplicates)
+// and fills it from every record, calling progress with each record number.
+// flag != 0 puts the B-tree into ".nx" (its key goes before any temporary
+// keys), flag 0 into ".nx$" (made when missing; its key goes last). Needs an
+// exclusive set. Returns 0, or -1 (21, 346, 344, 135, 357 a unique key the
+// records repeat, 23 a B-tree left behind by an earlier failed fill).
 int16_t bt3AddInx(IsamFd* h, const int16_t* keyList, int16_t flag, IsamProgressFn progress);
 
 // Removes every index added after creation with its ".nx$" file.
