@@ -334,6 +334,12 @@ TEST_F(IsamRecords, KeyListsComeInAscendingOrder) {
   EXPECT_EQ(std::string(list->keys, kKeyBytes), discKey(3));
   EXPECT_EQ(std::string(list->keys + 2 * kKeyBytes, kKeyBytes), discKey(5));
   EXPECT_EQ(list->records[2], 1);
+  // From a given record (key 2 is record 4), forward and backward.
+  ASSERT_EQ(bt3FillList(h_, list, 4, 1), 3);
+  EXPECT_EQ(std::vector<int32_t>(list->records, list->records + 3), (std::vector<int32_t>{4, 5, 3}));
+  ASSERT_EQ(bt3FillList(h_, list, 4, -1), 2);
+  EXPECT_EQ(std::vector<int32_t>(list->records, list->records + 2), (std::vector<int32_t>{2, 4}));
+  EXPECT_EQ(bt3FillList(h_, list, 9, 1), -1);
   EXPECT_EQ(bt3FreeList(list), 0);
 }
 
