@@ -2,13 +2,9 @@
 
 #include <QApplication>
 #include <QFont>
-#include <QInputDevice>
-#include <QPointingDevice>
 
-#include <cstdlib>
 
 #include "platform/core_state.h"
-#include "platform/testing.h"
 
 namespace plat {
 namespace internal {
@@ -19,23 +15,8 @@ int fallbackArgc = 1;
 char fallbackName[] = "sonavel";
 char* fallbackArgv[] = {fallbackName, nullptr};
 
-// At exit: the windows and drawing objects go first, then the application, which
-// also lets the font machinery release what it holds.
-void shutdown() {
-    if (!application) return;
-    testing::resetPlatform();
-    releaseDrawingObjects();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    delete application;
-    application = nullptr;
-}
-
 void createApplication(int& argc, char** argv) {
     application = new QApplication(argc, argv);
-    // Qt's lazily made devices must outlive the exit-time shutdown: make them first.
-    (void)QPointingDevice::primaryPointingDevice();
-    (void)QInputDevice::primaryKeyboard();
-    std::atexit(shutdown);
     QApplication::setQuitOnLastWindowClosed(false);
     QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans", "Nimbus Sans", "Arial"});
     QFont::insertSubstitutions("Helv", {"Liberation Sans", "DejaVu Sans", "Nimbus Sans"});
@@ -76,12 +57,24 @@ QString withoutMnemonics(const std::string& text) {
 
 void initializePlatform() { internal::ensureApplication(); }
 
+void shutdownPlatform() {
+    using namespace internal;
+    if (!application) return;
+    resetCore(false);
+    releaseDrawingObjects();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete application;
+    application = nullptr;
+}
+
 InstanceHandle programInstance() { return 1; }
 
 int runProgram(int argc, char** argv, StartupProc startup) {
     static int storedArgc = argc;
     if (!QApplication::instance()) internal::createApplication(storedArgc, argv);
-    return startup ? startup(programInstance(), 0, "", ShowMode::normal) : 0;
+    const int exitCode = startup ? startup(programInstance(), 0, "", ShowMode::normal) : 0;
+    shutdownPlatform();
+    return exitCode;
 }
 
 }  // namespace plat

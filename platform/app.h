@@ -13,13 +13,19 @@ enum class ShowMode : std::uint8_t { normal, minimized };
 // exit code.
 using StartupProc = int (*)(InstanceHandle instance, InstanceHandle previous, const char* commandLine, ShowMode show);
 
-// Sets the platform up with the process's arguments and runs `startup`; returns its
-// exit code.
+// Sets the platform up with the process's arguments, runs `startup` and shuts the
+// platform down; returns the exit code.
 int runProgram(int argc, char** argv, StartupProc startup);
 
 // Sets the platform up when nothing has yet (tests need not call it: every
 // operation does). Safe to call again.
 void initializePlatform();
+
+// Tears the platform down: destroys the windows left (their procedures are not called),
+// every drawing object and the Qt application, which lets Qt release what it holds.
+// Call it at the end of main (runProgram does) or when a test binary ends; the
+// platform sets itself up again when used afterwards.
+void shutdownPlatform();
 
 // The program's instance handle.
 InstanceHandle programInstance();

@@ -130,6 +130,9 @@ void attachMenuBar(WindowRecord* record, MenuHandle menu);
 void destroyMenusOf(WindowRecord* record);
 
 void resetClasses();
+// Destroys every window the core made (`notify`: their procedures get Destroy), empties
+// the queue and forgets hook, timers, menus, classes and resources.
+void resetCore(bool notify);
 
 // Timers of a destroyed window.
 void killTimersOf(WindowHandle window);

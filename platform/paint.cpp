@@ -34,8 +34,16 @@ struct StockSet {
     Handle defaultBitmap = 0;  // what a new memory context holds: 1 x 1, black
 };
 
+StockSet makeStocks();
 StockSet& stocks() {
-    static StockSet set = [] {
+    // Made again after shutdownPlatform() released every drawing object.
+    static StockSet set = makeStocks();
+    if (!findGdi(set.defaultBitmap)) set = makeStocks();
+    return set;
+}
+
+StockSet makeStocks() {
+    return [] {
         StockSet s;
         auto brush = [](Color c, bool null = false) {
             auto o = std::make_shared<GdiObject>();
@@ -75,7 +83,6 @@ StockSet& stocks() {
         s.defaultBitmap = addGdi(bitmap);
         return s;
     }();
-    return set;
 }
 
 // The image a context draws into, or null.

@@ -23,6 +23,26 @@
 #include "platform/testing_qt.h"
 #include "platform/window.h"
 
+namespace plat::internal {
+
+void resetCore(bool notify) {
+    ensureApplication();
+    std::vector<WindowHandle> tops;
+    for (auto& [handle, record] : windows()) {
+        if (record->topLevel && !record->layerOwned) tops.push_back(handle);
+    }
+    for (WindowHandle h : tops) destroyWindowRecord(h, notify);
+    resetTimers();
+    resetMessages();
+    resetMenus();
+    resetClasses();
+    clearResources();
+    setCursor(loadCursor(StockCursor::arrow));
+    testing::processQtEvents();
+}
+
+}  // namespace plat::internal
+
 namespace plat::testing {
 
 using namespace internal;
@@ -109,21 +129,7 @@ QScrollBar* scrollBarWidget(WindowHandle bar) {
 
 }  // namespace
 
-void resetPlatform() {
-    ensureApplication();
-    std::vector<WindowHandle> tops;
-    for (auto& [handle, record] : windows()) {
-        if (record->topLevel && !record->layerOwned) tops.push_back(handle);
-    }
-    for (WindowHandle h : tops) destroyWindowRecord(h, true);
-    resetTimers();
-    resetMessages();
-    resetMenus();
-    resetClasses();
-    clearResources();
-    setCursor(loadCursor(StockCursor::arrow));
-    processQtEvents();
-}
+void resetPlatform() { resetCore(true); }
 
 void processQtEvents() {
     ensureApplication();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app.h"
 #include "platform/mci/clock.h"
 #include "platform/message.h"
 #include "platform/paint.h"
@@ -44,6 +45,13 @@ inline std::vector<Seen> seenOf(std::uint32_t id) {
     }
     return out;
 }
+
+// When every test has run, the platform is torn down (with Qt), so nothing is left over.
+class PlatformShutdown final : public ::testing::Environment {
+public:
+    void TearDown() override { shutdownPlatform(); }
+};
+inline ::testing::Environment* const platformShutdown = ::testing::AddGlobalTestEnvironment(new PlatformShutdown);
 
 class PlatformTest : public ::testing::Test {
 protected:
