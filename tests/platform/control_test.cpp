@@ -86,7 +86,7 @@ TEST_F(ControlTest, ParentChoosesColoursWhenTheControlIsDrawn) {
     const BrushHandle red = createSolidBrush(rgb(255, 0, 0));
     bool playing = true;
     std::vector<int> kinds;
-    handler() = [&](WindowHandle h, std::uint32_t m, WParam wp, LParam lp) -> LResult {
+    const auto colours = [&](WindowHandle h, std::uint32_t m, WParam wp, LParam lp) -> LResult {
         if (m != msg::CtlColor) return defWindowProc(h, m, wp, lp);
         kinds.push_back(ctlColorKind(lp));
         const DcHandle dc = DcHandle(wp);
@@ -106,12 +106,15 @@ TEST_F(ControlTest, ParentChoosesColoursWhenTheControlIsDrawn) {
         releaseDc(h, parentDc);
         if (!playing) {
             enableWindow(ctlColorWindow(lp), false);  // as a field of a track the disc does not have
-            return 0;
+            setTextColor(dc, rgb(0, 0, 0));
+            setBkColor(dc, rgb(128, 128, 128));
+            return LResult(stockObject(Stock::grayBrush));
         }
         setTextColor(dc, rgb(255, 255, 255));
         setBkColor(dc, rgb(255, 0, 0));
         return LResult(red);
     };
+    handler() = colours;
     showWindow(w, Show::normal);
     testing::redrawControl(edit);
     testing::redrawControl(label);
@@ -132,13 +135,21 @@ TEST_F(ControlTest, ParentChoosesColoursWhenTheControlIsDrawn) {
         EXPECT_EQ(palette.color(QPalette::Text), QColor(int(e.text >> 16), int((e.text >> 8) & 0xFF), int(e.text & 0xFF)));
         EXPECT_EQ(palette.color(QPalette::Window).rgb() & 0xFFFFFF, e.brush);
     }
-    // The next draw asks again: default colours and a field disabled while it is drawn.
+    // The next draw asks again: a field disabled while it is drawn shows the colours given.
     playing = false;
     testing::redrawControl(edit);
     testing::processQtEvents();
-    EXPECT_FALSE(testing::lastDrawnColors(edit).brushGiven);
+    EXPECT_EQ(testing::lastDrawnColors(edit).brush, rgb(128, 128, 128));
     EXPECT_FALSE(isEnabled(edit));
-    EXPECT_NE(internal::widgetOf(edit)->palette().color(QPalette::Base), QColor(255, 0, 0));
+    const QPalette disabled = internal::widgetOf(edit)->palette();
+    EXPECT_EQ(disabled.color(QPalette::Disabled, QPalette::Base), QColor(128, 128, 128));
+    EXPECT_EQ(disabled.color(QPalette::Disabled, QPalette::Text), QColor(0, 0, 0));
+    // A parent that gives no colours gets the default ones back.
+    handler() = nullptr;
+    testing::redrawControl(label);
+    EXPECT_FALSE(testing::lastDrawnColors(label).brushGiven);
+    EXPECT_NE(internal::widgetOf(label)->palette().color(QPalette::Window), QColor(192, 192, 192));
+    handler() = colours;
 
     // Invalidating the parent's area of a control draws the control again.
     playing = true;
