@@ -77,6 +77,12 @@ public:
             return false;
         }
         frames_ += long(frames);
+        // Once a second of audio the header follows, so that a file whose program was
+        // killed while playing still reads as what was played.
+        if (frames_ / 44100 != (frames_ - long(frames)) / 44100 && !finish()) {
+            error = "cannot write " + path_;
+            return false;
+        }
         return pacer_.wrote(frames, cancel);
     }
 
