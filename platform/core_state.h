@@ -96,6 +96,9 @@ struct GdiObject {
 std::shared_ptr<GdiObject> findGdi(Handle handle);
 QFont fontOf(FontHandle font);  // the system font for 0 and unknown handles
 QFont systemFont();
+// The family to draw `face` with: the face itself when the machine has it; for the old
+// desktop's "MS Sans Serif" a sans-serif face of about its widths where one is installed.
+QString nearestFace(const std::string& face);
 // Frees every drawing object and context, stock ones too (at exit).
 void releaseDrawingObjects();
 Handle addGdi(std::shared_ptr<GdiObject> object);

@@ -23,6 +23,7 @@
 #include "platform/message.h"
 #include "platform/testscript.h"
 #include "platform/window.h"
+#include "platform/core_state.h"
 #include "platform/window_internal.h"
 
 namespace plat {
@@ -40,7 +41,7 @@ std::map<std::string, DialogTemplate>& templates() {
 }
 
 QFont dialogFont(const std::string& face, std::int16_t pointSize) {
-    QFont font(QString::fromLatin1(face.c_str()));
+    QFont font(internal::nearestFace(face));
     font.setStyleHint(QFont::SansSerif);
     int dpi = 96;
     if (QScreen* screen = QGuiApplication::primaryScreen()) dpi = int(screen->logicalDotsPerInchY() + 0.5);

@@ -1,8 +1,10 @@
 #include "platform/menu.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -387,6 +389,10 @@ bool drawMenuBar(WindowHandle window) {
     }
     record->cornerBar->setVisible(hasCorner);
     record->cornerBar->adjustSize();
+    // The bar placed its corner while the corner was still empty: place it again.
+    record->menuBar->setCornerWidget(record->cornerBar, Qt::TopRightCorner);
+    QResizeEvent relayout(record->menuBar->size(), record->menuBar->size());
+    QCoreApplication::sendEvent(record->menuBar, &relayout);
     record->menuBar->update();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/paint.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -117,6 +118,17 @@ DcHandle addDc(std::unique_ptr<DcRecord> record) {
     return handle;
 }
 
+// "MS Sans Serif" was a bitmap face of a few cell heights; a request took the largest
+// not above it (18 pixels gave 16).
+int msSansSerifCell(int height) {
+    int cell = 13;
+    for (int step : {13, 16, 20, 24, 29, 37})
+        if (step <= height) cell = step;
+    return cell;
+}
+
+bool isMsSansSerif(const std::string& face) { return QString::fromLatin1(face.c_str()).compare("MS Sans Serif", Qt::CaseInsensitive) == 0; }
+
 int bestPixelSize(QFont font, int height) {
     for (int size = height; size > 1; --size) {
         font.setPixelSize(size);
@@ -126,6 +138,14 @@ int bestPixelSize(QFont font, int height) {
 }
 
 }  // namespace
+
+QString nearestFace(const std::string& face) {
+    const QString asked = QString::fromLatin1(face.c_str());
+    if (QFontDatabase::hasFamily(asked) || !isMsSansSerif(face)) return asked;
+    for (const char* family : {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"})
+        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) return QString::fromLatin1(family);
+    return asked;
+}
 
 QFont systemFont() {
     ensureApplication();
@@ -196,9 +216,10 @@ BrushHandle createSolidBrush(Color color) {
 
 FontHandle createFont(std::int32_t height, std::int32_t weight, const std::string& face) {
     ensureApplication();
-    QFont font(toQt(face));
+    QFont font(internal::nearestFace(face));
     font.setStyleHint(QFont::SansSerif);
-    if (height > 0) font.setPixelSize(bestPixelSize(font, height));
+    if (height > 0 && isMsSansSerif(face)) font.setPixelSize(bestPixelSize(font, msSansSerifCell(height)));
+    else if (height > 0) font.setPixelSize(bestPixelSize(font, height));
     else if (height < 0) font.setPixelSize(-height);
     const int w = weight <= 0 ? 400 : std::clamp(weight, 100, 900);
     font.setWeight(QFont::Weight(w));
