@@ -26,6 +26,8 @@
 #include "store/errors.h"
 #include "store/flen3.h"
 
+#include "bench/syscalls.h"
+
 namespace {
 
 using Key = std::array<uint8_t, 18>;
@@ -38,22 +40,6 @@ std::vector<Key> makeKeys(size_t n, unsigned seed) {
   return keys;
 }
 
-// Read and write system calls of this process so far.
-struct SysCalls {
-  long long reads = 0, writes = 0;
-};
-
-SysCalls sysCalls() {
-  SysCalls s;
-  std::ifstream io("/proc/self/io");
-  std::string name;
-  long long value;
-  while (io >> name >> value) {
-    if (name == "syscr:") s.reads = value;
-    if (name == "syscw:") s.writes = value;
-  }
-  return s;
-}
 
 // A scratch directory holding one index file; the working directory while it
 // lives ("proc.id" goes there).

@@ -37,6 +37,8 @@
 #include "store/errors.h"
 #include "store/isamv3.h"
 
+#include "bench/syscalls.h"
+
 namespace {
 
 constexpr int16_t kCatalogKeys[] = {2, 18, 5, 20, 51, 0x81, 71, 51, 0x81, -1};
@@ -94,21 +96,6 @@ Record makeRecord(uint64_t i, uint64_t total) {
 // ---------------------------------------------------------------------------
 // Measuring.
 
-struct SysCalls {
-  long long reads = 0, writes = 0;
-};
-
-SysCalls sysCalls() {
-  SysCalls s;
-  std::ifstream io("/proc/self/io");
-  std::string name;
-  long long value;
-  while (io >> name >> value) {
-    if (name == "syscr:") s.reads = value;
-    if (name == "syscw:") s.writes = value;
-  }
-  return s;
-}
 
 class Meter {
  public:

@@ -20,25 +20,12 @@
 #include "store/errors.h"
 #include "store/vlen3.h"
 
+#include "bench/syscalls.h"
+
 namespace {
 
 constexpr int kRecords = 2000;
 
-struct SysCalls {
-  long long reads = 0, writes = 0;
-};
-
-SysCalls sysCalls() {
-  SysCalls s;
-  std::ifstream io("/proc/self/io");
-  std::string name;
-  long long value;
-  while (io >> name >> value) {
-    if (name == "syscr:") s.reads = value;
-    if (name == "syscw:") s.writes = value;
-  }
-  return s;
-}
 
 void countSysCalls(benchmark::State& state, const SysCalls& before) {
   const SysCalls after = sysCalls();
