@@ -206,15 +206,14 @@ void cleanCachedPage(LioFd* d, int32_t address) {
 // ---------------------------------------------------------------------------
 // File access.
 
-bool seekTo(int fd, int64_t offset) {
-  return lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
-}
-
-// Reads up to n bytes; returns the count read (short at end of file or error).
-ssize_t readFully(int fd, void* buf, size_t n) {
+// Positioned transfers: the file offset is given with each call, so no seek
+// precedes them. A negative offset is the seek failure it would have been.
+// Each returns the count transferred (short at end of file or on an error).
+ssize_t readFully(int fd, void* buf, size_t n, int64_t offset) {
   size_t done = 0;
   while (done < n) {
-    ssize_t r = ::read(fd, static_cast<char*>(buf) + done, n - done);
+    ssize_t r = ::pread(fd, static_cast<char*>(buf) + done, n - done,
+                        static_cast<off_t>(offset + static_cast<int64_t>(done)));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
     done += static_cast<size_t>(r);
@@ -222,10 +221,11 @@ ssize_t readFully(int fd, void* buf, size_t n) {
   return static_cast<ssize_t>(done);
 }
 
-ssize_t writeFully(int fd, const void* buf, size_t n) {
+ssize_t writeFully(int fd, const void* buf, size_t n, int64_t offset) {
   size_t done = 0;
   while (done < n) {
-    ssize_t r = ::write(fd, static_cast<const char*>(buf) + done, n - done);
+    ssize_t r = ::pwrite(fd, static_cast<const char*>(buf) + done, n - done,
+                         static_cast<off_t>(offset + static_cast<int64_t>(done)));
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
     done += static_cast<size_t>(r);
@@ -259,15 +259,18 @@ void bumpChangeCounter(LioFd* d) {
 
 int16_t rawRead(LioFd* d, int32_t number, void* buf) {
   int size = slotSize(d);
-  if (!seekTo(d->fd, slotOffset(d, number))) return FAIL(kFnRawRead, kErrLseek);
-  if (readFully(d->fd, buf, static_cast<size_t>(size)) != size) return FAIL(kFnRawRead, kErrRead);
+  int64_t offset = slotOffset(d, number);
+  if (offset < 0) return FAIL(kFnRawRead, kErrLseek);
+  if (readFully(d->fd, buf, static_cast<size_t>(size), offset) != size)
+    return FAIL(kFnRawRead, kErrRead);
   return static_cast<int16_t>(size);
 }
 
 int16_t rawWrite(LioFd* d, int32_t number, const void* buf) {
   int size = slotSize(d);
-  if (!seekTo(d->fd, slotOffset(d, number))) return FAIL(kFnRawWrite, kErrLseek);
-  if (writeFully(d->fd, buf, static_cast<size_t>(size)) != size)
+  int64_t offset = slotOffset(d, number);
+  if (offset < 0) return FAIL(kFnRawWrite, kErrLseek);
+  if (writeFully(d->fd, buf, static_cast<size_t>(size), offset) != size)
     return FAIL(kFnRawWrite, kErrWrite);
   bumpChangeCounter(d);
   return static_cast<int16_t>(size);
@@ -447,8 +450,7 @@ int16_t readHead(LioFd* desc) {
   } catch (const std::bad_alloc&) {
     return FAIL(kFnReadHead, kErrNoMemory);
   }
-  if (!seekTo(m->fd, 0)) return FAIL(kFnReadHead, kErrLseek);
-  if (readFully(m->fd, block.data(), block.size()) != static_cast<ssize_t>(block.size()))
+  if (readFully(m->fd, block.data(), block.size(), 0) != static_cast<ssize_t>(block.size()))
     return FAIL(kFnReadHead, kErrRead);
   if (!headerBlockValid(m, block.data())) return FAIL(kFnReadHead, kErrInternal);
   std::memcpy(m->header, block.data(), block.size());
@@ -460,8 +462,7 @@ int16_t writeHead(LioFd* desc, int16_t state) {
   if (m->mode & kModeReadOnly) return 0;
   put16h0(m, lioHdr::kState, state);
   bumpChangeCounter(m);
-  if (!seekTo(m->fd, 0)) return FAIL(kFnWriteHead, kErrLseek);
-  if (writeFully(m->fd, m->header, static_cast<size_t>(m->headerSize)) != m->headerSize)
+  if (writeFully(m->fd, m->header, static_cast<size_t>(m->headerSize), 0) != m->headerSize)
     return FAIL(kFnWriteHead, kErrWrite);
   return 0;
 }
@@ -966,11 +967,7 @@ int16_t lioWStash(LioFd* desc, const void* buf) {
   int16_t took = 0;
   if (shared(m) && (took = muEntry(m)) < 0) return FAIL(kFnLioWStash, kErrFileLock);
   int16_t size = get16(m, lioHdr::kStashSize);
-  if (!seekTo(m->fd, lioHdr::kSize)) {
-    muAbort(m, took);
-    return FAIL(kFnLioWStash, kErrLseek);
-  }
-  if (writeFully(m->fd, buf, static_cast<size_t>(size)) != size) {
+  if (writeFully(m->fd, buf, static_cast<size_t>(size), lioHdr::kSize) != size) {
     muAbort(m, took);
     return FAIL(kFnLioWStash, kErrWrite);
   }
@@ -989,11 +986,7 @@ int16_t lioRStash(LioFd* desc, void* buf) {
   int16_t took = 0;
   if (shared(m) && (took = muEntry(m)) < 0) return FAIL(kFnLioRStash, kErrFileLock);
   int16_t size = get16(m, lioHdr::kStashSize);
-  if (!seekTo(m->fd, lioHdr::kSize)) {
-    muAbort(m, took);
-    return FAIL(kFnLioRStash, kErrLseek);
-  }
-  if (readFully(m->fd, buf, static_cast<size_t>(size)) != size) {
+  if (readFully(m->fd, buf, static_cast<size_t>(size), lioHdr::kSize) != size) {
     muAbort(m, took);
     return FAIL(kFnLioRStash, kErrRead);
   }

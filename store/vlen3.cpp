@@ -107,28 +107,38 @@ int32_t get32(const uint8_t* p) {
 }
 
 // ---------------------------------------------------------------------------
-// Positioned transfers. Each returns 0, or the generic code of the failure:
-// 1 the seek failed, 2 the read came short, 5 the write came short.
+// Positioned transfers (the offset goes with each call; no seek precedes
+// them). Each returns 0, or the generic code of the failure: 1 a negative
+// offset (the seek it would have been), 2 the read came short, 5 the write
+// came short.
 
-int16_t readAt(int fd, int64_t offset, void* buffer, size_t size) {
-  if (offset < 0 || lseek(fd, static_cast<off_t>(offset), SEEK_SET) != offset) return kErrLseek;
+// Reads up to size bytes; returns the count read (short at end of file or on
+// an error).
+size_t readUpTo(int fd, int64_t offset, void* buffer, size_t size) {
   auto* p = static_cast<uint8_t*>(buffer);
   size_t done = 0;
   while (done < size) {
-    const ssize_t n = read(fd, p + done, size - done);
+    const ssize_t n =
+        pread(fd, p + done, size - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return kErrRead;
+    if (n <= 0) break;
     done += static_cast<size_t>(n);
   }
-  return 0;
+  return done;
+}
+
+int16_t readAt(int fd, int64_t offset, void* buffer, size_t size) {
+  if (offset < 0) return kErrLseek;
+  return readUpTo(fd, offset, buffer, size) == size ? 0 : kErrRead;
 }
 
 int16_t writeAt(int fd, int64_t offset, const void* buffer, size_t size) {
-  if (offset < 0 || lseek(fd, static_cast<off_t>(offset), SEEK_SET) != offset) return kErrLseek;
+  if (offset < 0) return kErrLseek;
   const auto* p = static_cast<const uint8_t*>(buffer);
   size_t done = 0;
   while (done < size) {
-    const ssize_t n = write(fd, p + done, size - done);
+    const ssize_t n = pwrite(fd, p + done, size - done,
+                             static_cast<off_t>(offset + static_cast<int64_t>(done)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return kErrWrite;
     done += static_cast<size_t>(n);
