@@ -4,11 +4,29 @@
 #include <cdio/audio.h>
 #include <cdio/mmc.h>
 
+#include <fstream>
+
+#include "platform/mci/disc_description.h"
+#include "platform/profile.h"
+
 namespace plat {
 namespace {
 
 // How often a physical drive is asked whether its disc changed.
 constexpr std::chrono::milliseconds lookInterval(500);
+
+constexpr std::size_t maxTrayFileSize = 64 * 1024;
+
+// The tray file's text (at most one byte over the limit), or nullopt when it does not
+// exist or cannot be read.
+std::optional<std::string> readTrayText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text(maxTrayFileSize + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
+    return text;
+}
 
 msf_t msMsf(std::int32_t ms) {
     msf_t msf;
@@ -27,7 +45,9 @@ CdioDrive::CdioDrive(CdioDriveOptions options, std::unique_ptr<AudioSink> sink) 
             addDiagnostic(label_ + ": " + line);
         });
     }
-    load();
+    // A tray file left with its door open keeps the image out from the start.
+    if (followsTray()) followTrayFile();
+    if (!doorOpen_) load();
 }
 
 CdioDrive::~CdioDrive() {
@@ -36,7 +56,48 @@ CdioDrive::~CdioDrive() {
 }
 
 std::string CdioDrive::name() const {
-    return label_ + (playback_ ? std::string(", digital to ") + playback_->sinkName() : ", analog");
+    return label_ + (playback_ ? std::string(", digital to ") + playback_->sinkName() : ", analog") +
+           (followsTray() ? ", tray " + options_.trayPath : "");
+}
+
+void CdioDrive::followTrayFile() {
+    std::optional<std::string> text = readTrayText(options_.trayPath);
+    if (!text || text == lastTrayText_) return;  // a missing file changes nothing
+    lastTrayText_ = text;
+    const std::string file = label_ + ": tray file " + options_.trayPath + ": ";
+    if (text->size() > maxTrayFileSize) return addDiagnostic(file + "larger than 64 KiB, ignored");
+    TrayContents tray;
+    std::string error;
+    if (!parseTray(*text, tray, error)) return addDiagnostic(file + error + "; the door left as it was");
+    if (tray.doorOpen == doorOpen_) return;
+    if (tray.doorOpen) {
+        unload();
+        doorOpen_ = true;
+        notReady("the door is open");
+    } else {
+        doorOpen_ = false;  // refresh() loads the image
+    }
+}
+
+void CdioDrive::writeTrayDoor(bool open) {
+    if (!followsTray()) return;
+    std::optional<std::string> text = readTrayText(options_.trayPath);
+    if (!text && !open) return;  // no file: the door counts as closed
+    TrayContents tray;
+    std::string error;
+    const bool readable = text && text->size() <= maxTrayFileSize && parseTray(*text, tray, error);
+    if (!readable) {
+        tray = TrayContents{};  // a file that does not parse gives way to an empty tray
+    } else if (tray.doorOpen == open) {
+        lastTrayText_ = text;
+        return;
+    }
+    tray.doorOpen = open;
+    const std::string written = formatTray(tray);
+    if (replaceFileAtomically(options_.trayPath, written))
+        lastTrayText_ = written;
+    else
+        addDiagnostic(label_ + ": tray file " + options_.trayPath + ": cannot be written");
 }
 
 void CdioDrive::notReady(const std::string& reason) {
@@ -82,6 +143,7 @@ void CdioDrive::unload() {
 
 void CdioDrive::refresh() {
     if (!options_.source.device) {
+        if (followsTray()) followTrayFile();
         // An image missing before may have appeared since, as a disc is put in.
         if (!loaded_ && !doorOpen_) load();
         return;
@@ -146,6 +208,7 @@ DriveStatus CdioDrive::openDoor() {
             return DriveStatus::deviceError;
         }
     }
+    writeTrayDoor(true);
     notReady("the door is open");
     return DriveStatus::ok;
 }
@@ -161,6 +224,7 @@ DriveStatus CdioDrive::closeDoor() {
     }
     doorOpen_ = false;
     load();
+    writeTrayDoor(false);
     return DriveStatus::ok;
 }
 

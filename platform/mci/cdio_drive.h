@@ -9,11 +9,18 @@
 // An image behaves like a disc in a drive: "opening the door" takes it out, closing
 // the door loads the image file again. A missing or broken image leaves the drive not
 // ready; the reason goes to the diagnostics once each time it changes.
+//
+// An image drive given a tray file keeps its door there, as the virtual drive does: the
+// file is read again at every refresh(), and its door line, when its text has changed,
+// opens or closes the door (its disc lines are ignored: the disc is always the image);
+// opening or closing the door through the driver writes the door line back. Physical
+// drives have a real tray and ignore the file.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/mci/audio_sink.h"
@@ -27,6 +34,7 @@ struct CdioDriveOptions {
     CdioSource source;
     bool analog = false;  // physical drives only; ignored for images
     SinkConfig sink;      // digital output
+    std::string trayPath; // images only: the tray file the door follows ("" none)
 };
 
 class CdioDrive final : public Drive {
@@ -56,6 +64,12 @@ public:
 
 private:
     bool analog() const { return options_.analog && options_.source.device; }
+    bool followsTray() const { return !options_.source.device && !options_.trayPath.empty(); }
+    // Takes the door line of a changed tray file; a file that does not parse is
+    // reported once and changes nothing.
+    void followTrayFile();
+    // Writes the door line into the tray file, keeping its other lines.
+    void writeTrayDoor(bool open);
     void load();
     void unload();
     void notReady(const std::string& reason);
@@ -69,6 +83,7 @@ private:
     bool loaded_ = false;
     bool doorOpen_ = false;
     std::string reason_;  // why the drive is not ready, as last reported
+    std::optional<std::string> lastTrayText_;  // the tray file as last read or written
     std::unique_ptr<Playback> playback_;
     std::chrono::steady_clock::time_point lastLook_{};
     std::int32_t analogRestMs_ = 0;

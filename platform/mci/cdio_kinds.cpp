@@ -6,6 +6,7 @@
 
 #include "platform/mci/cdio_drive.h"
 #include "platform/mci/drive.h"
+#include "platform/mci/virtual_drive.h"
 
 namespace plat {
 namespace {
@@ -58,6 +59,7 @@ std::unique_ptr<Drive> makeImage(const DriveConfig& config, std::string& error) 
         error = "kind=image needs image=<file>";
         return nullptr;
     }
+    options.trayPath = virtualTrayPath(config);
     return std::make_unique<CdioDrive>(options);
 }
 
@@ -79,6 +81,7 @@ std::unique_ptr<Drive> makeAuto(const DriveConfig& config, std::string& error) {
     } else {
         options.source.path = config.path("demo");
         if (options.source.path.empty()) options.source.path = defaultDemoImagePath();
+        options.trayPath = virtualTrayPath(config);
     }
     return std::make_unique<CdioDrive>(options);
 }

@@ -5,6 +5,8 @@
 //                   (demo=<image>, default: sonavel-demo.cue beside the executable)
 //   kind=device     a physical drive: device=/dev/sr0 (empty: the first drive found)
 //   kind=image      a disc image: image=<file>.cue (also .toc, .nrg)
+//   tray=cdtray     images (and auto's demo disc): the tray file whose door line the
+//                   door follows (default "cdtray"; none: no tray file)
 //
 //   output=digital  (default) audio sectors are read and played through the sink;
 //   output=analog   the drive plays through its own audio output (physical drives)
