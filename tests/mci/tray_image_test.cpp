@@ -112,6 +112,8 @@ struct TrayChange {
     const char* diagnostic;  // part of the one line said, or "" for none
 };
 
+void PrintTo(const TrayChange& c, std::ostream* os) { *os << c.name; }
+
 class ImageTrayChange : public ImageTray, public ::testing::WithParamInterface<TrayChange> {};
 
 TEST_P(ImageTrayChange, DoorFollowsTheFile) {
@@ -194,6 +196,8 @@ struct KindCase {
     const char* ini;
     const char* tracks;
 };
+
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.name; }
 
 class CdtrayClose : public ::testing::TestWithParam<KindCase> {};
 
