@@ -41,6 +41,7 @@
 
 #include "store/errors.h"
 #include "store/ismu.h"
+#include "store/lock.h"
 #include "store/mu.h"
 #include "store/vlmu.h"
 
@@ -640,6 +641,17 @@ int16_t checkAddBuffer(IsamFd* h, char* buffer, int32_t length, int16_t function
   return 0;
 }
 
+// While this process owns the set's index file no other process can open the
+// set, so the data pair may keep its reads in memory even though its own
+// owner field stays 0 after an exclusive open.
+void noteSetHolder(IsamFd* h) {
+  if (h->vlFile == nullptr || h->index[0] == nullptr) return;
+  const LioFd* index = h->index[0];
+  const bool held = (index->master->mode & kModeExclusive) != 0 &&
+                    lioGet16(lioHeader0(index) + lioHdr::kOwner) == getProcId();
+  vlSetHeldBySet(h->vlFile, held);
+}
+
 }  // namespace
 
 // ===========================================================================
@@ -894,6 +906,7 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
   std::memcpy(h->name, b.c_str(), b.size() + 1);
   h->currentIndex = 0;
   clearCurrent(h);
+  noteSetHolder(h);
   return h;
 }
 
@@ -951,6 +964,7 @@ int32_t bt3SetMode(IsamFd* h, uint16_t mode) {
     h->currentIndex = 0;
     clearCurrent(h);
   }
+  noteSetHolder(h);
   if (isamUnLock(h, took) < 0) return errSet(kMod, kFnBt3SetMode, kErrFileLock, __LINE__);
   return result;
 }

@@ -64,6 +64,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -71,6 +72,36 @@
 #include "store/errors.h"
 #include "store/lock.h"
 #include "store/vlmu.h"
+
+
+// ---------------------------------------------------------------------------
+// Kept reads. While no one else can change the pair between this handle's
+// operations (see VlFd::heldHere), map entries and records once read stay in
+// memory: map entries in chunks of kChunkEntries, each loaded with one read;
+// record bytes in a ring of kRingBytes, the oldest overwritten first. A map
+// write goes to the kept entry as it goes to disk; any write into the store's
+// slots makes every kept record stale (validFrom), so a record is never
+// served from memory after its bytes on disk may have changed.
+struct VlReadCache {
+  struct Entry {
+    int32_t offset;
+    uint16_t length;
+    uint8_t known;     // 1: offset and length are what the mapper holds
+    int64_t recordAt;  // ring position of the record bytes + 1, 0 when none
+  };
+  static constexpr int32_t kChunkEntries = 1024;
+  static constexpr int64_t kRingBytes = int64_t{64} << 20;
+
+  static constexpr int64_t kFirstRingBytes = int64_t{256} << 10;
+
+  std::vector<std::unique_ptr<Entry[]>> chunks;
+  // The ring's memory grows by doubling up to kRingBytes; it first wraps
+  // round once it is whole, so positions modulo kRingBytes hold throughout.
+  std::unique_ptr<uint8_t[]> ring;
+  int64_t ringSize = 0;
+  int64_t ringHead = 0;   // ring bytes ever placed: the next record goes here
+  int64_t validFrom = 0;  // records placed before this may be stale
+};
 
 namespace {
 
@@ -211,6 +242,131 @@ bool headerIsSound(const VlHeader& h) {
 }
 
 // ---------------------------------------------------------------------------
+// Kept reads (VlReadCache above). A handle has a cache only while its reads
+// may be kept, so the write paths only look whether there is one.
+
+using KeptEntry = VlReadCache::Entry;
+constexpr int32_t kChunkEntries = VlReadCache::kChunkEntries;
+constexpr int64_t kRingBytes = VlReadCache::kRingBytes;
+
+bool readsMayBeKept(const VlFd* fd) {
+  return fd->heldHere != 0 && fd->peers == 0 && (fd->mode & kVlExclusive) &&
+         !(fd->mode & kVlShared);
+}
+
+void dropReads(VlFd* fd) {
+  delete fd->readCache;
+  fd->readCache = nullptr;
+}
+
+// The handle's cache, made on first use; null when reads may not be kept (or
+// there is no memory for it: the reads then go to disk).
+VlReadCache* readCacheOf(VlFd* fd) {
+  if (!readsMayBeKept(fd)) {
+    dropReads(fd);
+    return nullptr;
+  }
+  if (fd->readCache == nullptr) fd->readCache = new (std::nothrow) VlReadCache{};
+  return fd->readCache;
+}
+
+// Kept entry n, known or not; null when its chunk was never loaded.
+KeptEntry* keptEntry(VlReadCache& c, int32_t n) {
+  if (n < 1) return nullptr;
+  const auto chunk = static_cast<size_t>((n - 1) / kChunkEntries);
+  if (chunk >= c.chunks.size() || !c.chunks[chunk]) return nullptr;
+  return &c.chunks[chunk][static_cast<size_t>((n - 1) % kChunkEntries)];
+}
+
+// Any write into the store's slots: no kept record may be served again.
+void forgetRecords(VlFd* fd) {
+  if (fd->readCache != nullptr) fd->readCache->validFrom = fd->readCache->ringHead;
+}
+
+// Copies the kept bytes of the record of entry k (want bytes, its whole
+// record) into buffer; false when they are not kept.
+bool keptRecord(const VlReadCache& c, const KeptEntry& k, void* buffer, int32_t want) {
+  if (k.recordAt == 0) return false;
+  const int64_t at = k.recordAt - 1;
+  if (at < c.validFrom || at < c.ringHead - kRingBytes) return false;
+  std::memcpy(buffer, c.ring.get() + at % kRingBytes, static_cast<size_t>(want));
+  return true;
+}
+
+// Makes the ring's memory hold at least needed bytes.
+bool growRing(VlReadCache& c, int64_t needed) {
+  int64_t size = c.ringSize == 0 ? VlReadCache::kFirstRingBytes : c.ringSize;
+  while (size < needed) size *= 2;
+  if (size > kRingBytes) size = kRingBytes;
+  auto* fresh = new (std::nothrow) uint8_t[static_cast<size_t>(size)];
+  if (fresh == nullptr) return false;
+  if (c.ringSize > 0) std::memcpy(fresh, c.ring.get(), static_cast<size_t>(c.ringSize));
+  c.ring.reset(fresh);
+  c.ringSize = size;
+  return true;
+}
+
+// Keeps length bytes read as the record of entry k. A record never wraps
+// round the ring's end.
+void keepRecord(VlReadCache& c, KeptEntry& k, const void* bytes, int32_t length) {
+  if (length <= 0 || length > kRingBytes) return;
+  int64_t at = c.ringHead;
+  if (at % kRingBytes + length > kRingBytes) at += kRingBytes - at % kRingBytes;
+  if (at % kRingBytes + length > c.ringSize && !growRing(c, at % kRingBytes + length)) return;
+  std::memcpy(c.ring.get() + at % kRingBytes, bytes, static_cast<size_t>(length));
+  c.ringHead = at + length;
+  k.recordAt = at + 1;
+}
+
+// ---------------------------------------------------------------------------
+// The handles of this process, by the files they have open: a second handle
+// on a pair can change it behind the first one's kept reads, so while there
+// is one neither keeps any (VlFd::peers).
+
+struct OpenPair {
+  VlFd* fd;
+  dev_t mapDev, storeDev;
+  ino_t mapIno, storeIno;
+};
+std::vector<OpenPair> openPairs;
+
+bool samePair(const OpenPair& a, const OpenPair& b) {
+  return (a.mapDev == b.mapDev && a.mapIno == b.mapIno) ||
+         (a.storeDev == b.storeDev && a.storeIno == b.storeIno);
+}
+
+// Lists an opened handle. Returns 0, or the code of the failure.
+int16_t enlist(VlFd* fd) {
+  struct stat m {}, s {};
+  if (fstat(fd->mapFd, &m) != 0) return kErrVlMapperOpen;
+  if (fstat(fd->storeFd, &s) != 0) return kErrVlStoreOpen;
+  const OpenPair me{fd, m.st_dev, s.st_dev, m.st_ino, s.st_ino};
+  try {
+    openPairs.push_back(me);
+  } catch (const std::bad_alloc&) {
+    return kErrNoMemory;
+  }
+  for (OpenPair& other : openPairs) {
+    if (other.fd == fd || !samePair(other, me)) continue;
+    other.fd->peers++;
+    dropReads(other.fd);
+    fd->peers++;
+  }
+  return 0;
+}
+
+void delist(VlFd* fd) {
+  for (auto it = openPairs.begin(); it != openPairs.end(); ++it) {
+    if (it->fd != fd) continue;
+    const OpenPair me = *it;
+    openPairs.erase(it);
+    for (OpenPair& other : openPairs)
+      if (samePair(other, me) && other.fd->peers > 0) other.fd->peers--;
+    return;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Record map.
 
 struct MapEntry {
@@ -222,7 +378,51 @@ int64_t mapOffset(const VlHeader& h, int32_t n) {
   return static_cast<int64_t>(h.mapStart) + static_cast<int64_t>(n - 1) * kVlMapEntrySize;
 }
 
+// Kept entry n, loading the chunk that holds it with one read when it is not
+// known yet. Null when it cannot be had so (the caller then reads the entry
+// alone, with that read's own failure).
+const KeptEntry* entryOf(VlFd* fd, VlReadCache& c, int32_t n) {
+  KeptEntry* k = keptEntry(c, n);
+  if (k != nullptr && k->known) return k;
+  if (n < 1) return nullptr;
+  const auto chunk = static_cast<size_t>((n - 1) / kChunkEntries);
+  try {
+    if (c.chunks.size() <= chunk) c.chunks.resize(chunk + 1);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+  if (!c.chunks[chunk]) {
+    c.chunks[chunk].reset(new (std::nothrow) KeptEntry[kChunkEntries]());
+    if (!c.chunks[chunk]) return nullptr;
+  }
+  KeptEntry* entries = c.chunks[chunk].get();
+  const int32_t first = static_cast<int32_t>(chunk) * kChunkEntries + 1;
+  int32_t last = fd->header.mapEntries;
+  if (last - first >= kChunkEntries) last = first + kChunkEntries - 1;
+  if (last < n) last = n;
+  uint8_t b[kChunkEntries * kVlMapEntrySize];
+  const size_t got = readUpTo(fd->mapFd, mapOffset(fd->header, first), b,
+                              static_cast<size_t>(last - first + 1) * kVlMapEntrySize);
+  for (size_t i = 0; (i + 1) * kVlMapEntrySize <= got; ++i) {
+    KeptEntry& x = entries[i];
+    if (x.known) continue;
+    x.offset = get32(b + i * kVlMapEntrySize);
+    x.length = get16(b + i * kVlMapEntrySize + 4);
+    x.recordAt = 0;
+    x.known = 1;
+  }
+  k = &entries[n - first];
+  return k->known ? k : nullptr;
+}
+
 int32_t mapRead(VlFd* fd, int32_t n, MapEntry& e) {
+  if (VlReadCache* c = readCacheOf(fd)) {
+    if (const KeptEntry* k = entryOf(fd, *c, n)) {
+      e.offset = k->offset;
+      e.length = k->length;
+      return 0;
+    }
+  }
   uint8_t b[kVlMapEntrySize];
   if (const int16_t code = readAt(fd->mapFd, mapOffset(fd->header, n), b, sizeof b))
     return errSet(kMod, kFnMapRead, code, __LINE__);
@@ -235,8 +435,18 @@ int32_t mapWrite(VlFd* fd, int32_t n, const MapEntry& e) {
   uint8_t b[kVlMapEntrySize];
   put32(b, e.offset);
   put16(b + 4, static_cast<uint16_t>(e.length));
-  if (const int16_t code = writeAt(fd->mapFd, mapOffset(fd->header, n), b, sizeof b))
+  if (const int16_t code = writeAt(fd->mapFd, mapOffset(fd->header, n), b, sizeof b)) {
+    dropReads(fd);  // what the entry now holds on disk is not known
     return errSet(kMod, kFnMapWrite, code, __LINE__);
+  }
+  if (fd->readCache != nullptr) {
+    if (KeptEntry* k = keptEntry(*fd->readCache, n)) {
+      k->offset = e.offset;
+      k->length = static_cast<uint16_t>(e.length);
+      k->recordAt = 0;
+      k->known = 1;
+    }
+  }
   return 0;
 }
 
@@ -281,6 +491,7 @@ int32_t delSWrite(VlFd* fd, int32_t offset, int32_t storedLength, int32_t next) 
   put16(b, static_cast<uint16_t>(storedLength));
   std::memcpy(b + 2, kDeletedMark, sizeof kDeletedMark);
   put32(b + 7, next);
+  forgetRecords(fd);
   if (const int16_t code = writeAt(fd->storeFd, offset, b, sizeof b))
     return errSet(kMod, kFnDelSWrite, code, __LINE__);
   return 0;
@@ -379,6 +590,8 @@ void registerTexts() {
 int closeQuietly(int fd) { return fd >= 0 ? close(fd) : 0; }
 
 void freeHandle(VlFd* fd) {
+  delist(fd);
+  dropReads(fd);
   fd->self = nullptr;
   delete fd;
 }
@@ -391,6 +604,17 @@ int32_t vlRoundSize(const VlHeader& h, int32_t length) {
   if (length < h.minSlot) return h.minSlot;
   const int32_t g = h.granule;
   return (length + g - 1) / g * g;
+}
+
+void vlResetReads(VlFd* fd, int16_t held) {
+  dropReads(fd);
+  fd->heldHere = held;
+}
+
+void vlSetHeldBySet(VlFd* fd, bool held) {
+  if (!vlCheckFd(fd, 0)) return;
+  vlResetReads(fd, static_cast<int16_t>(held ? (fd->heldHere | kVlHeldBySet)
+                                            : (fd->heldHere & ~kVlHeldBySet)));
 }
 
 bool vlCheckFd(const VlFd* fd, int16_t function) {
@@ -551,6 +775,7 @@ VlFd* vlOpen(const char* base, uint16_t mode) {
 
   fd->storeFd = open(storeName.c_str(), O_RDWR);
   if (fd->storeFd < 0) return fail(kErrVlStoreOpen, __LINE__, took);
+  if (const int16_t code = enlist(fd)) return fail(code, __LINE__, took);
 
   if (corrupt) {
     fd->mode = kVlReadOnly;
@@ -679,6 +904,7 @@ int32_t vlWrite(VlFd* fd, int32_t n, const void* buffer, int32_t length) {
   std::vector<uint8_t> slot(2 + bodySize, 0);
   put16(slot.data(), static_cast<uint16_t>(slotSize));
   if (length > 0) std::memcpy(slot.data() + 2, buffer, static_cast<size_t>(length));
+  forgetRecords(fd);
   if (const int16_t code = writeAt(fd->storeFd, offset, slot.data(), slot.size()))
     return fail(code, __LINE__);
   if (newSlot && mapWrite(fd, n, MapEntry{offset, stored}) < 0) return fail(0, __LINE__);
@@ -718,9 +944,16 @@ int32_t vlRead(VlFd* fd, int32_t n, void* buffer, int32_t maxLength) {
     int32_t want = e.length - 2;
     if (maxLength > 0 && maxLength < want) want = maxLength;
     if (want > 0) {
-      if (const int16_t code =
-              readAt(fd->storeFd, static_cast<int64_t>(e.offset) + 2, buffer, static_cast<size_t>(want)))
-        return fail(code, __LINE__);
+      // Only whole records are kept.
+      VlReadCache* c = want == e.length - 2 ? readCacheOf(fd) : nullptr;
+      KeptEntry* k = c != nullptr ? keptEntry(*c, n) : nullptr;
+      if (k != nullptr && !k->known) k = nullptr;
+      if (k == nullptr || !keptRecord(*c, *k, buffer, want)) {
+        if (const int16_t code = readAt(fd->storeFd, static_cast<int64_t>(e.offset) + 2, buffer,
+                                        static_cast<size_t>(want)))
+          return fail(code, __LINE__);
+        if (k != nullptr) keepRecord(*c, *k, buffer, want);
+      }
     }
     result = want;
   }

@@ -75,6 +75,10 @@ struct VlHeader {
   uint8_t locks[kVlLockTableSize * 6];  // {int32 record, int16 pid} x 30 (store/lock.h)
 };
 
+// Map entries and records kept in memory while the pair is held exclusively
+// (vlen3.cpp).
+struct VlReadCache;
+
 // Handle of an open pair.
 struct VlFd {
   VlHeader header;       // image of the mapper header
@@ -83,7 +87,17 @@ struct VlFd {
   int mapFd;             // mapper file descriptor
   int storeFd;           // store file descriptor
   uint16_t mode;         // mode word
+  // Reads are kept in memory only while no other process can change the pair
+  // (heldHere not 0), the mode is exclusive and no other handle of this
+  // process has the pair open (peers 0); readCache is null otherwise.
+  int16_t heldHere;        // kVlHeldAsOwner | kVlHeldBySet
+  int16_t peers;           // other handles of this process open on the pair
+  VlReadCache* readCache;  // kept map entries and records
 };
+
+// Bits of VlFd::heldHere.
+inline constexpr int16_t kVlHeldAsOwner = 1;  // this process is the pair's owner
+inline constexpr int16_t kVlHeldBySet = 2;    // this process owns the pair's keyed set
 
 // Figures of an open pair, as filled by vlStats.
 struct VlStats {
@@ -165,8 +179,17 @@ VlStats* vlStats(VlFd* fd, VlStats* area);
 // Returns the count, or -1 (439).
 int32_t vlSize(VlFd* fd);
 
+// Tells the handle whether the keyed set it belongs to is held exclusively by
+// this process (its index file is owned here), so that in exclusive mode no
+// other process can change the pair although its own owner field is 0. Any
+// mode change clears it again.
+void vlSetHeldBySet(VlFd* fd, bool held);
+
 // ---------------------------------------------------------------------------
 // Used by vlmu.cpp.
+
+// Forgets every kept read of the handle and sets its heldHere bits.
+void vlResetReads(VlFd* fd, int16_t held);
 
 // Reads and decodes the mapper header into fd->header.
 // Returns 0; -1 with 3 when it cannot be read, 435 when its fields cannot be

@@ -94,6 +94,7 @@ int32_t vlSetMode(VlFd* fd, uint16_t mode) {
       return errSet(kMod, kFnVlSetMode, code, __LINE__);
     }
     fd->header.owner = 0;
+    vlResetReads(fd, 0);
     const int32_t written = took == 1 ? vlMuExit(fd, took) : writeVlHead(fd);
     if (written < 0) return errSet(kMod, kFnVlSetMode, 0, __LINE__);
     fd->mode = mode;
@@ -113,6 +114,7 @@ int32_t vlSetMode(VlFd* fd, uint16_t mode) {
       return errSet(kMod, kFnVlSetMode, kErrFileLock, __LINE__);
     }
     fd->header.owner = pid;
+    vlResetReads(fd, static_cast<int16_t>(fd->heldHere | kVlHeldAsOwner));
     const uint16_t newMode = static_cast<uint16_t>((mode & ~kVlShared) | kVlPageThrough);
     const int32_t written = took == 1 ? vlMuExit(fd, took) : writeVlHead(fd);
     if (written < 0) return errSet(kMod, kFnVlSetMode, 0, __LINE__);
@@ -122,6 +124,7 @@ int32_t vlSetMode(VlFd* fd, uint16_t mode) {
 
   uint16_t newMode = static_cast<uint16_t>((fd->mode & kVlShared) | mode);
   if (mode & kVlWriteThrough) newMode |= kVlPageThrough;
+  vlResetReads(fd, fd->heldHere);
   fd->mode = newMode;
   return fd->mode;
 }
