@@ -44,6 +44,13 @@ void errorBox(std::uint32_t number, plat::MessageBoxIcon icon) {
 
 }  // namespace
 
+namespace {
+bool importRunning = false;
+}  // namespace
+
+bool catalogInUse() { return catalogOpen != 0 || importRunning; }
+void setImportRunning(bool running) { importRunning = running; }
+
 std::string formatText(std::uint32_t stringNumber, const std::string& argument) {
     const std::string format = text(stringNumber);
     const int needed = std::snprintf(nullptr, 0, format.c_str(), argument.c_str());
@@ -96,7 +103,7 @@ void closeCatalog() {
 }
 
 int findDisc() {
-    const bool opened = openCatalog() == 0;
+    const bool opened = discRecord != nullptr && openCatalog() == 0;
     int found = 0;
     if (opened) {
         found = bt3Find(catalogHandle, reinterpret_cast<char*>(discRecord));
@@ -120,7 +127,7 @@ int findDisc() {
 }
 
 void showDisc() {
-    const int result = discRecord != nullptr ? findDisc() : -1;
+    const int result = findDisc();
     const plat::WindowHandle w = appState.mainWindow;
     if (result != 0) {
         for (int t = 1; t < 100; ++t) trackTitles[t][0] = '\0';

@@ -38,6 +38,13 @@ int askSaveChanges();
 // The File menu's Save (command 1000): saveDisc, and "Cannot write file: %s" when it fails.
 void onSaveCommand();
 
+// True while a catalog operation holds catalog files open, possibly across one of its
+// message boxes or dialogs (the files are opened exclusively, so a nested lookup would
+// be refused).
+bool catalogInUse();
+// Import holds two sets of its own open while it asks its questions.
+void setImportRunning(bool running);
+
 // The store's message: its formatted error text, "Error!", information icon.
 void showStoreError();
 // A string-table format with one text argument, of any length.

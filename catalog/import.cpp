@@ -110,7 +110,21 @@ void importCatalogs() {
     showDisc();
 }
 
+namespace {
+
+void importOne(const std::string& path);
+
+}  // namespace
+
 void importCatalog(const std::string& path) {
+    setImportRunning(true);
+    importOne(path);
+    setImportRunning(false);
+}
+
+namespace {
+
+void importOne(const std::string& path) {
     importSource = catalogBaseOf(path);
     IsamFd* destination = bt3Open(appState.catalogBase.c_str(), catalogOpenMode);
     if (destination == nullptr) {
@@ -140,6 +154,8 @@ void importCatalog(const std::string& path) {
     bt3Close(source);
     bt3Close(destination);
 }
+
+}  // namespace
 
 plat::LResult INSERTCATALOGPROC(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam,
                                 plat::LParam lParam) {

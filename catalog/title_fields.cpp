@@ -12,7 +12,7 @@
 
 namespace {
 
-plat::HookHandle installedHook() { return 0; }
+plat::HookHandle titleHook = 0;
 
 // The working-copy entry that field `id` edits, or null.
 char* entryOf(std::uint16_t id) {
@@ -69,7 +69,7 @@ plat::LResult EDITHOOK(std::int16_t code, plat::WParam wParam, plat::Message* me
     const plat::WindowHandle main = appState.mainWindow;
     if (code < 0 || message == nullptr || message->id != plat::msg::KeyDown ||
         (message->window != main && !plat::isChild(main, message->window))) {
-        plat::callNextHook(installedHook(), code, wParam, message);
+        plat::callNextHook(titleHook, code, wParam, message);
         return 0;
     }
     const bool ctrl = plat::isKeyDown(plat::vk::control);
@@ -94,4 +94,11 @@ plat::LResult EDITHOOK(std::int16_t code, plat::WParam wParam, plat::Message* me
     default: break;
     }
     return 1;
+}
+
+void installTitleHook() { titleHook = plat::setMessageHook(EDITHOOK); }
+
+void removeTitleHook() {
+    plat::removeMessageHook(titleHook);
+    titleHook = 0;
 }

@@ -34,14 +34,15 @@ std::string text(std::uint32_t number) { return plat::loadString(appState.instan
 
 void noMemory() { plat::messageBox(appState.mainWindow, text(str::notEnoughMemory), text(str::error)); }
 
-void fillList(plat::WindowHandle dialog) {
+// Fills the list; false when no record buffer could be had.
+bool fillList(plat::WindowHandle dialog) {
     const plat::WindowHandle list = plat::dialogItem(dialog, viewId::list);
-    if (openCatalog() != 0) return;
+    if (openCatalog() != 0) return true;
     char* buffer = bt3GetBuff(nullptr, catalogMaxRecord);
     if (buffer == nullptr) {
         noMemory();
         closeCatalog();
-        return;
+        return false;
     }
     bt3Select(catalogHandle, artistIndex);
     std::int16_t length = bt3Start(catalogHandle, buffer);
@@ -63,6 +64,7 @@ void fillList(plat::WindowHandle dialog) {
     plat::releaseDc(dialog, dc);
     bt3FreeBuff(buffer);
     closeCatalog();
+    return true;
 }
 
 void deleteSelected(plat::WindowHandle dialog) {
@@ -115,8 +117,7 @@ plat::LResult VIEWCATALOGPROC(plat::WindowHandle dialog, std::uint32_t message, 
     switch (message) {
     case plat::msg::InitDialog:
         plat::listSetTabStops(plat::dialogItem(dialog, viewId::list), {106, 2000});
-        fillList(dialog);
-        return 1;
+        return fillList(dialog) ? 1 : 0;
     case plat::msg::CtlColor: return greyDialogColors(wParam, lParam);
     case plat::msg::Command:
         switch (plat::lowWord(wParam)) {

@@ -35,8 +35,6 @@ namespace {
 constexpr int titleLimit = 50;
 constexpr int rows = 5;
 
-plat::HookHandle editHook = 0;
-
 std::string loadText(std::uint32_t number) { return plat::loadString(appState.instance, number); }
 
 // The last page of the track titles: (trackCount - 9) / 2, rounding toward zero.
@@ -94,7 +92,7 @@ plat::LResult onCreate(plat::WindowHandle window) {
     createTitleArea();
     obtainDiscRecord();
     plat::setTimer(window, pollTimerId, pollPeriodMs);
-    editHook = plat::setMessageHook(EDITHOOK);
+    installTitleHook();
     plat::enableMenuItem(plat::windowMenu(window), 1, plat::By::position, plat::mf::grayed);
     plat::drawMenuBar(window);
     appState.startActionPending = settings.onstart;
@@ -103,8 +101,7 @@ plat::LResult onCreate(plat::WindowHandle window) {
 }
 
 void onDestroy(plat::WindowHandle window) {
-    plat::removeMessageHook(editHook);
-    editHook = 0;
+    removeTitleHook();
     plat::killTimer(window, pollTimerId);
     MciSend("close cdrom", nullptr, 0);
     SaveSettings();
@@ -140,7 +137,7 @@ void onSize(plat::WindowHandle window, plat::WParam kind) {
             mainWindow.hiddenRectSet = false;
         }
     } else if (kind == plat::size::restored) {
-        if (!mainWindow.savedCaption.empty()) plat::setWindowText(window, mainWindow.savedCaption);
+        plat::setWindowText(window, mainWindow.savedCaption);
     }
 }
 
@@ -244,6 +241,7 @@ void onCommand(plat::WindowHandle window, plat::WParam wParam, plat::LParam lPar
     const std::uint16_t id = plat::lowWord(wParam);
     if (lParam != 0 && (id == ctl::artist || id == ctl::title || (id >= ctl::firstTrackField && id <= ctl::lastTrackField))) {
         titleEdited(id);
+        plat::defWindowProc(window, plat::msg::Command, wParam, lParam);
         return;
     }
     if (id > cmd::trackBase && id <= cmd::trackBase + maxTracks) {

@@ -12,6 +12,12 @@
 DiscToc discToc;
 char mciReturn[mciReturnSize];
 
+std::int32_t startOfTrack(int track) {
+    if (track < 1) track = 1;
+    if (track > discToc.trackCount + 1) track = discToc.trackCount + 1;
+    return discToc.trackStart[track];
+}
+
 std::uint32_t MciSend(const char* command, char* answer, std::size_t answerLength) {
     return plat::mciSendString(command, answer, answerLength);
 }

@@ -20,6 +20,11 @@ struct DiscToc {
 
 extern DiscToc discToc;
 
+// The start of track `track`, for a track number taken from the play order: numbers
+// beyond the disc (the order may hold them after a track-cell click) give the end of
+// the disc, 0 gives track 1's start.
+std::int32_t startOfTrack(int track);
+
 // The answer buffer shared by the status queries.
 constexpr std::size_t mciReturnSize = 100;
 extern char mciReturn[mciReturnSize];

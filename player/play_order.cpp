@@ -59,7 +59,7 @@ void Shuffle() {
     player.programActive = 0;
     player.orderPos = 0;
     player.paused = 0;
-    playFrom(discToc.trackStart[playOrder[0]]);
+    playFrom(startOfTrack(playOrder[0]));
     RefreshDisplay();
 }
 
@@ -100,26 +100,28 @@ void onProgramInit(plat::WindowHandle dialog) {
     setButtonStates(dialog);
 }
 
-void appendLines(plat::WindowHandle dialog, const std::vector<std::int32_t>& indices) {
+// Appends lines of the tracks list to the program; with `selectAdded` the lines just
+// added become the selection and the first of them the top line.
+void appendLines(plat::WindowHandle dialog, const std::vector<std::int32_t>& indices, bool selectAdded) {
     const plat::WindowHandle program = plat::dialogItem(dialog, programDlg::programList);
     const plat::WindowHandle tracks = plat::dialogItem(dialog, programDlg::tracksList);
     const std::int32_t first = plat::listCount(program);
     for (std::int32_t index : indices) plat::listAddString(program, plat::listText(tracks, index));
-    if (indices.empty()) return;
+    if (indices.empty() || !selectAdded) return;
     plat::listSetSel(program, false, -1);
     plat::listSelItemRange(program, true, first, first + std::int32_t(indices.size()) - 1);
     plat::listSetTopIndex(program, first);
 }
 
 void onAdd(plat::WindowHandle dialog) {
-    appendLines(dialog, plat::listSelItems(plat::dialogItem(dialog, programDlg::tracksList)));
+    appendLines(dialog, plat::listSelItems(plat::dialogItem(dialog, programDlg::tracksList)), true);
 }
 
 void onAddAll(plat::WindowHandle dialog) {
     const std::int32_t count = plat::listCount(plat::dialogItem(dialog, programDlg::tracksList));
     std::vector<std::int32_t> all;
     for (std::int32_t i = 0; i < count; ++i) all.push_back(i);
-    appendLines(dialog, all);
+    appendLines(dialog, all, false);
 }
 
 void onRemove(plat::WindowHandle dialog) {
@@ -150,12 +152,17 @@ void onProgramShuffle(plat::WindowHandle dialog) {
 }
 
 void onProgramOk(plat::WindowHandle dialog) {
+    if (!player.discPresent) {
+        // The disc left while the dialog was open: there is nothing to make an order of.
+        plat::endDialog(dialog, 1);
+        return;
+    }
     const plat::WindowHandle program = plat::dialogItem(dialog, programDlg::programList);
     std::int32_t n = plat::listCount(program);
     if (n > playOrderSize) {
         char text[96];
         std::snprintf(text, sizeof text, plat::loadString(appState.instance, str::tooManyTracks).c_str(), playOrderSize);
-        const int answer = plat::messageBox(dialog, text, plat::loadString(appState.instance, str::warning),
+        const int answer = plat::messageBox(appState.mainWindow, text, plat::loadString(appState.instance, str::warning),
                                             plat::MessageBoxButtons::yesNo);
         if (answer != plat::answer::yes) return;
         n = playOrderSize;

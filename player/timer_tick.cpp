@@ -69,8 +69,14 @@ void newDisc() {
     if (tick.driveSeenNotReady) applyAction(settings.OnNewCD);
 }
 
+// Set while the removal asks about unsaved edits: ticks inside its question box must
+// not run the removal again (a box in a box, once a second).
+bool removalInProgress = false;
+
 void discRemoved() {
+    removalInProgress = true;
     askSaveChanges();
+    removalInProgress = false;
     player.discPresent = 0;
     RebuildTrackMenu();
     player.playing = 0;
@@ -92,9 +98,7 @@ void discRemoved() {
 // track after it on the disc; otherwise the end of the disc.
 std::int32_t endOfStretch() {
     if (player.orderedPlay && playOrder[player.orderPos + 1] == 0) {
-        const int track = playOrder[player.orderPos];
-        const int next = track + 1 <= discToc.trackCount + 1 ? track + 1 : discToc.trackCount + 1;
-        return discToc.trackStart[next];
+        return startOfTrack(playOrder[player.orderPos] + 1);
     }
     return discToc.trackStart[discToc.trackCount + 1];
 }
@@ -121,7 +125,7 @@ void positionPoll() {
         if (p + 1000 >= discToc.trackStart[t]) {
             if (player.orderPos < playOrderSize) ++player.orderPos;
             if (playOrder[player.orderPos] == 0 && player.repeatOn) player.orderPos = 0;
-            if (playOrder[player.orderPos] != 0) playFrom(discToc.trackStart[playOrder[player.orderPos]]);
+            if (playOrder[player.orderPos] != 0) playFrom(startOfTrack(playOrder[player.orderPos]));
         }
     }
 
@@ -142,6 +146,12 @@ void OnTimerTick() {
     MciSend("status cdrom ready", mciReturn, mciReturnSize);
     const bool ready = std::strcmp(mciReturn, "true") == 0;
     const bool notReady = std::strcmp(mciReturn, "false") == 0;
+    // A tick inside the removal's question, or inside a box or dialog of a catalog
+    // operation, leaves discs arriving and leaving to the first tick after it.
+    if ((ready || notReady) && (removalInProgress || catalogInUse())) {
+        positionPoll();
+        return;
+    }
     if (!player.discPresent && ready) {
         newDisc();
         return;

@@ -51,7 +51,7 @@ void Play() {
             player.paused = 0;
             return;
         }
-        playFrom(discToc.trackStart[entry]);
+        playFrom(startOfTrack(entry));
     } else {
         MciSend("play cdrom", nullptr, 0);
     }
@@ -90,7 +90,7 @@ void NextTrack() {
     if (player.orderedPlay) {
         if (playOrder[player.orderPos + 1] == 0) return;
         ++player.orderPos;
-        playFrom(discToc.trackStart[currentEntryTrack()]);
+        playFrom(startOfTrack(currentEntryTrack()));
         return;
     }
     const std::int32_t p = QueryPosition();
@@ -102,8 +102,8 @@ void PreviousTrack() {
     const std::int32_t p = QueryPosition();
     if (player.orderedPlay) {
         const int e = currentEntryTrack();
-        if (p < discToc.trackStart[e] + 3000 && player.orderPos > 0) --player.orderPos;
-        playFrom(discToc.trackStart[currentEntryTrack()]);
+        if (p < startOfTrack(e) + 3000 && player.orderPos > 0) --player.orderPos;
+        playFrom(startOfTrack(currentEntryTrack()));
         return;
     }
     int t = trackAt(p);

@@ -148,3 +148,25 @@ TEST_F(Files, ViewListsByArtistShortensAndDeletes) {
     command(cmd::viewCatalog);
     EXPECT_EQ(recordCount(dataDir() + "cddat"), 2);
 }
+
+TEST_F(Files, ADiscArrivingWhileViewAsksWaitsForTheCatalog) {
+    makeCatalog(dataDir() + "cddat", {StoredDisc{discA, "Here", "A", {}}});
+    startProgram();
+    tick();
+    script_->answerDialog("DLG_CATALOG_VIEW", [&](plat::testing::DialogDriver& d) {
+        d.selectLines(1000, {0});
+        d.press(1043);
+        d.press(1);
+    });
+    script_->answerMessageBox([&](const plat::testing::ModalRecord&) {
+        insert(discA);
+        plat::testing::advanceTime(2000);  // ticks while the catalog is open
+        EXPECT_EQ(player.discPresent, 0);
+        return plat::answer::no;
+    });
+    command(cmd::viewCatalog);
+    tick();
+    EXPECT_EQ(player.discPresent, 1);
+    EXPECT_EQ(field(ctl::artist), "Here");
+    EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::messageBox).size(), 1u);
+}

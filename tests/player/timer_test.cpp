@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "catalog/disc_lookup.h"
 #include "catalog/working_copy.h"
 #include "panel/main_window.h"
 #include "platform/control.h"
@@ -151,4 +152,29 @@ TEST_F(Timer, MoreThanNinetyNineTracksAreCutToNinetyNine) {
     tick();
     EXPECT_EQ(discToc.trackCount, 99);
     EXPECT_EQ(discToc.trackStart[100], 2000 + 99 * 5000);
+}
+
+TEST_F(Timer, TicksInsideTheRemovalQuestionDoNotAskAgain) {
+    startProgram(discOf({60}));
+    tick();
+    catalogDirty = 1;
+    script_->answerMessageBox([](const plat::testing::ModalRecord&) {
+        plat::testing::advanceTime(3000);  // three ticks while the question is open
+        return plat::answer::no;
+    });
+    eject();
+    tick();
+    EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::messageBox).size(), 1u);
+    EXPECT_EQ(player.discPresent, 0);
+}
+
+TEST_F(Timer, OrderEntriesBeyondTheDiscPlayFromItsEnd) {
+    startProgram(discOf({10, 10}));
+    tick();
+    playOrder[0] = 90;  // as a track-cell click on a larger disc could leave it
+    playOrder[1] = 0;
+    player.orderedPlay = 1;
+    clearCommands();
+    command(cmd::play);
+    EXPECT_EQ(playCommands(), std::vector<std::string>{"play cdrom from 22000"});
 }
