@@ -115,6 +115,32 @@ TEST_F(IsamProcesses, SharedRecordLocksAreHonoured) {
 
 // A rewrite whose data write is refused (another process holds the record)
 // leaves the indexes with the record's old keys.
+// A set opened exclusively keeps the records it reads; given up to shared
+// use, it reads what another process wrote since.
+TEST_F(IsamProcesses, SetGivenUpToSharedUseSeesTheOtherProcessesRewrite) {
+  IsamFd* h = bt3Open("cddat", 0x4001);
+  ASSERT_NE(h, nullptr) << bt3ErrText();
+  char* b = bt3GetBuff(h, 0);
+  ASSERT_EQ(findKey(h, b, 1), 300) << bt3ErrText();
+  ASSERT_EQ(b[kTracksAt], 'a' + kTracksAt % 26);
+  ASSERT_GE(bt3SetMode(h, 0x8001), 0) << bt3ErrText();
+
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    IsamFd* c = bt3Open("cddat", 0x8001);
+    char* cb = c != nullptr ? bt3GetBuff(c, 0) : nullptr;
+    if (c == nullptr || findKey(c, cb, 1) != 300) _exit(1);
+    cb[kTracksAt] = '#';
+    _exit(bt3VlWrite(c, cb, 300) == 300 && bt3Close(c) == 0 ? 0 : 2);
+  }
+  ASSERT_EQ(reap(child), 0);
+  ASSERT_EQ(findKey(h, b, 1), 300) << bt3ErrText();
+  EXPECT_EQ(b[kTracksAt], '#');
+  bt3FreeBuff(b);
+  EXPECT_EQ(bt3Close(h), 0) << bt3ErrText();
+}
+
 TEST_F(IsamProcesses, RefusedRewriteKeepsTheOldKeys) {
   int toChild[2], toParent[2];
   ASSERT_EQ(::pipe(toChild), 0);

@@ -181,6 +181,45 @@ TEST_F(VlTwoProcesses, LockTableHoldsThirtyEntries) {
   EXPECT_EQ(mapper16(kOffLockCount), 0);
 }
 
+// Reads of a pair held exclusively are kept in memory; none of them may hide
+// a change made through another handle or, after the pair is given up, by
+// another process.
+TEST_F(VlTwoProcesses, KeptReadsNeverHideAnotherHandlesChange) {
+  const int32_t second = add(300, 's');
+  ASSERT_EQ(vlSetMode(fd_, 0x4001), 0x4005);
+  ASSERT_EQ(read(first_), std::string(100, 'p'));
+  ASSERT_EQ(read(second), std::string(300, 's'));
+
+  // Another handle of this process: an in-place rewrite, a free, a new record.
+  VlFd* other = vlOpen(base().c_str(), 0x8001);
+  ASSERT_NE(other, nullptr) << storeError.code;
+  ASSERT_EQ(read(first_), std::string(100, 'p'));
+  const std::string q(100, 'q');
+  ASSERT_EQ(vlWrite(other, first_, q.data(), 100), 100);
+  ASSERT_EQ(vlFree(other, second), 300);
+  EXPECT_EQ(read(first_), q);
+  EXPECT_EQ(read(second), "");
+  ASSERT_EQ(vlClose(other), 0);
+  EXPECT_EQ(vlAvl(fd_), second);  // the header on disk, not the one kept
+  const std::string t(200, 't');
+  ASSERT_EQ(vlWrite(fd_, second, t.data(), 200), 200);
+  EXPECT_EQ(read(second), t);
+
+  // Another process, once the pair is shared again.
+  ASSERT_EQ(vlSetMode(fd_, 0x8001), 0);
+  Child writer([&](Child&) {
+    VlFd* child = vlOpen(base().c_str(), 0x8001);
+    if (child == nullptr) return 1;
+    if (vlWrite(child, first_, std::string("from child").data(), 10) != 10) return 2;
+    const std::string u(200, 'u');
+    if (vlWrite(child, second, u.data(), 200) != 200) return 3;  // in place
+    return vlClose(child) == 0 ? 0 : 4;
+  });
+  ASSERT_EQ(writer.join(), 0);
+  EXPECT_EQ(read(first_), "from child");
+  EXPECT_EQ(read(second), std::string(200, 'u'));
+}
+
 TEST_F(VlTwoProcesses, ExclusiveModeTakesNoRecordLocks) {
   reopen(0x4001);
   EXPECT_EQ(vlLock(fd_, first_), 0);

@@ -13,6 +13,7 @@ struct Config {
   int32_t min, maxRecord, granule;
   uint16_t mode;
   uint32_t seed;
+  bool owned = false;  // then taken exclusively, making this process the owner
 };
 void PrintTo(const Config& c, std::ostream* os) { *os << c.name; }
 
@@ -23,6 +24,7 @@ const Config kConfigs[] = {
     {"catalogWriteThrough", 200, 5004, 64, 0x4008, 3},
     {"fineGranule", 11, 300, 1, 0x4001, 4},
     {"coarseGranule", 16, 3000, 1024, 0x8001, 5},
+    {"catalogOwned", 200, 5004, 64, 0x8001, 6, true},
 };
 
 // Captures standard output until taken, also when an assertion ends the test.
@@ -61,13 +63,20 @@ class VlRandomOps : public VlPair, public ::testing::WithParamInterface<Config> 
     ASSERT_EQ(stats_.storeEnd - kDataStart, live + stats_.deleteTotal);
   }
 
+  void openAs(const Config& c) {
+    open(c.mode);
+    if (c.owned) {
+      ASSERT_EQ(vlSetMode(fd_, 0x4001), 0x4005);
+    }
+  }
+
   mutable VlStats stats_{};
 };
 
 TEST_P(VlRandomOps, MatchesTheModel) {
   const Config& c = GetParam();
   ASSERT_EQ(vlCreat(base().c_str(), c.min, c.maxRecord, c.granule, kStash), 0);
-  open(c.mode);
+  openAs(c);
   const int32_t longest = vlStats(fd_, &stats_)->maxSlot - 2;
 
   std::mt19937 rng(c.seed);
@@ -114,7 +123,9 @@ TEST_P(VlRandomOps, MatchesTheModel) {
       }
     }
     if (step % 100 == 99) {
-      reopen(c.mode);
+      checkAgainst(model);
+      closePair();
+      openAs(c);
       checkAgainst(model);
     }
   }
