@@ -361,6 +361,9 @@ void setControlText(WindowRecord* record, const std::string& text) {
         case ControlType::groupBox: static_cast<QGroupBox*>(w)->setTitle(toQt(text)); break;
         default: break;
     }
+    // Setting a control's text redraws it, also when the text stays the same: the
+    // parent chooses its colours (and may enable or disable it) again.
+    w->update();
 }
 
 std::string controlText(WindowRecord* record) {

@@ -178,3 +178,19 @@ TEST_F(Timer, OrderEntriesBeyondTheDiscPlayFromItsEnd) {
     command(cmd::play);
     EXPECT_EQ(playCommands(), std::vector<std::string>{"play cdrom from 22000"});
 }
+
+TEST_F(Timer, FieldsOfADiscInsertedAgainAreEnabled) {
+    const plat::DiscDescription disc = discOf({30, 30});
+    startProgram(disc);
+    tick();
+    eject();
+    tick();
+    plat::testing::processQtEvents();
+    EXPECT_FALSE(plat::isEnabled(plat::dialogItem(mainWindow(), ctl::artist)));
+    insert(disc);
+    tick();
+    plat::testing::processQtEvents();
+    EXPECT_TRUE(plat::isEnabled(plat::dialogItem(mainWindow(), ctl::artist)));
+    EXPECT_TRUE(plat::isEnabled(plat::dialogItem(mainWindow(), ctl::firstTrackField + 1)));
+    EXPECT_FALSE(plat::isEnabled(plat::dialogItem(mainWindow(), ctl::firstTrackField + 2)));
+}
