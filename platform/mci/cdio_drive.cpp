@@ -45,9 +45,10 @@ CdioDrive::CdioDrive(CdioDriveOptions options, std::unique_ptr<AudioSink> sink) 
             addDiagnostic(label_ + ": " + line);
         });
     }
-    // A tray file left with its door open keeps the image out from the start.
-    if (followsTray()) followTrayFile();
-    if (!doorOpen_) load();
+    // The player's start puts the image in the drive, as a player's tray is closed when
+    // it is switched on: a door left open by an earlier run is closed again.
+    if (followsTray()) writeTrayDoor(false);
+    load();
 }
 
 CdioDrive::~CdioDrive() {

@@ -154,15 +154,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "tray file " /* and the file's name */}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ImageTray, AnOpenDoorInTheFileKeepsTheImageOutFromTheStart) {
+TEST_F(ImageTray, AStartClosesADoorAnEarlierRunLeftOpen) {
     dir_.write("cdtray", "door open\nempty\n");
     auto drive = makeDrive();
-    EXPECT_FALSE(drive->ready());
     drive->refresh();
-    EXPECT_FALSE(drive->ready());
-    writeTray(*drive, "door closed\nempty\n");
     EXPECT_TRUE(drive->ready());
     EXPECT_EQ(starts(drive->toc()), threeToneStarts);
+    EXPECT_NE(dir_.read("cdtray").find("door closed"), std::string::npos);
 }
 
 // ---- Through the driver, with the cdtray tool ------------------------------------
