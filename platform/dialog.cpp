@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/app.h"
 #include "platform/control.h"
@@ -47,6 +48,29 @@ QFont dialogFont(const std::string& face, std::int16_t pointSize) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) dpi = int(screen->logicalDotsPerInchY() + 0.5);
     font.setPixelSize(std::max(1, (std::max<int>(pointSize, 1) * dpi + 36) / 72));
     return font;
+}
+
+// Radio buttons and check boxes whose text does not fit their template width (the
+// machine's face may be wider than the one the templates were laid out for) grow to the
+// right, as far as the next control beside them, the group box around them or the
+// dialog's edge allow.
+void widenButtonLabels(const std::vector<std::pair<ControlKind, QWidget*>>& made, int dialogWidth) {
+    for (const auto& [kind, w] : made) {
+        if (kind != ControlKind::autoRadioButton && kind != ControlKind::autoCheckBox) continue;
+        const int wanted = w->sizeHint().width();
+        if (wanted <= w->width()) continue;
+        const QRect mine = w->geometry();
+        int limit = dialogWidth - 2;
+        for (const auto& [otherKind, o] : made) {
+            if (o == w) continue;
+            const QRect other = o->geometry();
+            if (other.bottom() < mine.top() || other.top() > mine.bottom()) continue;
+            if (otherKind == ControlKind::groupBox && other.contains(mine)) limit = std::min(limit, other.right() - 3);
+            else if (other.left() > mine.left()) limit = std::min(limit, other.left() - 2);
+        }
+        const int width = std::min(wanted, limit - mine.left() + 1);
+        if (width > mine.width()) w->resize(width, mine.height());
+    }
 }
 
 DialogBaseUnits baseUnitsOf(const QFont& font) {
@@ -264,6 +288,7 @@ LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& nam
     openDialogs()[state.handle] = &state;
 
     WindowHandle firstTabStop = 0;
+    std::vector<std::pair<ControlKind, QWidget*>> made;
     for (const ControlTemplate& c : tmpl.controls) {
         const CreateAs as = createAs(c);
         const Rect r = placeInDialogUnits(c.x, c.y, c.cx, c.cy, state.base);
@@ -275,12 +300,15 @@ LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& nam
             continue;
         }
         if (QWidget* w = internal::widgetOf(control)) {
+            made.emplace_back(c.kind, w);
             w->setFont(font);
             if (!(c.style & ctlStyle::tabStop) && w->focusPolicy() != Qt::NoFocus) w->setFocusPolicy(Qt::ClickFocus);
         }
         if (c.kind == ControlKind::defaultPushButton) state.defaultId = idOf(c);
         if (!firstTabStop && (c.style & ctlStyle::tabStop) && c.kind != ControlKind::groupBox) firstTabStop = control;
     }
+
+    widenButtonLabels(made, box.width());
 
     const WindowHandle previousFocus = focusWindow();
     const bool ownerWasDisabled = owner ? !isEnabled(owner) : true;
