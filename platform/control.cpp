@@ -323,8 +323,15 @@ WindowHandle createControl(const std::string& className, const std::string& text
     widget->setProperty("platHandle", handle);
     widget->setFont(fontOf(parent->font));
     record->font = parent->font;
+    // An icon control takes the icon's own size, whatever size it was given.
+    if (record->type == ControlType::icon && loadIcon(programInstance(), text)) width = height = 32;
     widget->setGeometry(x, y, width, height);
     if (record->type == ControlType::groupBox) widget->lower();
+    // Icons lie on top of the controls they overlap, made before or after them: an icon
+    // stays visible beside a text that spans the dialog.
+    if (record->type == ControlType::icon) widget->setProperty("platIcon", true);
+    for (QObject* sibling : client->children())
+        if (auto* w = qobject_cast<QWidget*>(sibling); w && w->property("platIcon").toBool()) w->raise();
     if (style & style::disabled) {
         record->enabled = false;
         widget->setEnabled(false);

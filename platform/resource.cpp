@@ -34,12 +34,13 @@ Resources& resources() {
     return *r;
 }
 
-bool decode(const std::uint8_t* bytes, std::size_t length, QImage* out) {
+// Bitmaps are opaque; icons keep their transparency.
+bool decode(const std::uint8_t* bytes, std::size_t length, QImage* out, bool keepAlpha = false) {
     ensureApplication();
     if (!bytes || length == 0) return false;
     QImage image;
     if (!image.loadFromData(bytes, qsizetype(length))) return false;
-    *out = image.convertToFormat(QImage::Format_RGB32);
+    *out = image.convertToFormat(keepAlpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     return true;
 }
 
@@ -67,7 +68,7 @@ bool registerBitmap(const std::string& name, const std::vector<std::uint8_t>& im
 
 bool registerIcon(const std::string& name, const std::vector<std::uint8_t>& imageBytes) {
     QImage image;
-    if (!decode(imageBytes.data(), imageBytes.size(), &image)) return false;
+    if (!decode(imageBytes.data(), imageBytes.size(), &image, true)) return false;
     resources().icons[upper(name)] = image;
     resources().iconHandles.erase(upper(name));
     return true;
