@@ -181,8 +181,9 @@ int32_t vlSize(VlFd* fd);
 
 // Tells the handle whether the keyed set it belongs to is held exclusively by
 // this process (its index file is owned here), so that in exclusive mode no
-// other process can change the pair although its own owner field is 0. Any
-// mode change clears it again.
+// other process can change the pair although its own owner field is 0. A
+// change to shared use clears it; the keyed layer tells it again after every
+// mode change of the set.
 void vlSetHeldBySet(VlFd* fd, bool held);
 
 // ---------------------------------------------------------------------------
