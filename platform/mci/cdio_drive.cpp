@@ -15,19 +15,6 @@ namespace {
 // How often a physical drive is asked whether its disc changed.
 constexpr std::chrono::milliseconds lookInterval(500);
 
-constexpr std::size_t maxTrayFileSize = 64 * 1024;
-
-// The tray file's text (at most one byte over the limit), or nullopt when it does not
-// exist or cannot be read.
-std::optional<std::string> readTrayText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text(maxTrayFileSize + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(in.gcount()));
-    return text;
-}
-
 msf_t msMsf(std::int32_t ms) {
     msf_t msf;
     cdio_lba_to_msf(lba_t(std::int64_t(ms) * 75 / 1000), &msf);
@@ -62,7 +49,7 @@ std::string CdioDrive::name() const {
 }
 
 void CdioDrive::followTrayFile() {
-    std::optional<std::string> text = readTrayText(options_.trayPath);
+    std::optional<std::string> text = readTrayFile(options_.trayPath);
     if (!text || text == lastTrayText_) return;  // a missing file changes nothing
     lastTrayText_ = text;
     const std::string file = label_ + ": tray file " + options_.trayPath + ": ";
@@ -82,7 +69,7 @@ void CdioDrive::followTrayFile() {
 
 void CdioDrive::writeTrayDoor(bool open) {
     if (!followsTray()) return;
-    std::optional<std::string> text = readTrayText(options_.trayPath);
+    std::optional<std::string> text = readTrayFile(options_.trayPath);
     if (!text && !open) return;  // no file: the door counts as closed
     TrayContents tray;
     std::string error;

@@ -214,4 +214,13 @@ std::string formatTray(const TrayContents& tray) {
     return text;
 }
 
+std::optional<std::string> readTrayFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string text(maxTrayFileSize + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
+    return text;
+}
+
 }  // namespace plat

@@ -64,4 +64,10 @@ bool loadDiscDescription(const std::string& path, DiscDescription& disc, std::st
 // The text of a tray file that parseTray reads back to `tray`.
 std::string formatTray(const TrayContents& tray);
 
+// Tray files larger than this are not read as trays.
+constexpr std::size_t maxTrayFileSize = 64 * 1024;
+// The text of the tray file at `path` (at most one byte over maxTrayFileSize, so a
+// larger file shows as such), or nullopt when it does not exist or cannot be read.
+std::optional<std::string> readTrayFile(const std::string& path);
+
 }  // namespace plat

@@ -1,25 +1,8 @@
 #include "platform/mci/virtual_drive.h"
 
-#include <fstream>
-
 #include "platform/profile.h"
 
 namespace plat {
-namespace {
-
-constexpr std::size_t maxTrayFileSize = 64 * 1024;
-
-// The tray file's text, or nullopt when it does not exist or cannot be read.
-std::optional<std::string> readTrayFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text(maxTrayFileSize + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(in.gcount()));
-    return text;
-}
-
-}  // namespace
 
 VirtualDrive::VirtualDrive(std::optional<DiscDescription> disc, std::string trayPath, Clock* clock)
     : trayPath_(std::move(trayPath)), clock_(clock) {

@@ -6,6 +6,7 @@
 
 #include "platform/mci/driver.h"
 #include "platform/paths.h"
+#include "tests/mci/cdtray_run.h"
 #include "tests/mci/virtual_temp_dir.h"
 
 namespace plat {
@@ -13,23 +14,8 @@ namespace {
 
 using sonavel_test::TempDir;
 
-struct ToolRun {
-    int status;
-    std::string output;
-};
-
-ToolRun runCdtray(const std::string& arguments) {
-    // The build tree: tests/mci_tests beside tools/cdtray/cdtray.
-    const std::string tool = executableDirectory() + "../tools/cdtray/cdtray";
-    ToolRun run{-1, ""};
-    if (!std::filesystem::exists(tool)) return run;
-    FILE* pipe = ::popen(("'" + tool + "' " + arguments + " 2>&1").c_str(), "r");
-    if (!pipe) return run;
-    char chunk[256];
-    while (std::fgets(chunk, sizeof chunk, pipe)) run.output += chunk;
-    run.status = ::pclose(pipe);
-    return run;
-}
+using sonavel_test::runCdtray;
+using sonavel_test::ToolRun;
 
 TEST(CdtrayTest, LoadEjectAndShowReachTheDriver) {
     if (runCdtray("").status == -1) GTEST_SKIP() << "cdtray is not built";
