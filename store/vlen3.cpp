@@ -89,7 +89,7 @@ struct VlReadCache {
     uint8_t known;     // 1: offset and length are what the mapper holds
     int64_t recordAt;  // ring position of the record bytes + 1, 0 when none
   };
-  static constexpr int32_t kChunkEntries = 1024;
+  static constexpr int32_t kChunkEntries = 256;
   static constexpr int64_t kRingBytes = int64_t{64} << 20;
 
   static constexpr int64_t kFirstRingBytes = int64_t{256} << 10;

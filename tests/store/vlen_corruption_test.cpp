@@ -154,6 +154,19 @@ TEST_F(VlDamaged, ShortMapperFailsTheOpen) {
   EXPECT_TRUE(storetest::historyHas(kErrHeadRead));
 }
 
+// A map cut short inside an entry, read by a handle that keeps its reads: the
+// entries before it still read, the cut one fails as a short read.
+TEST_F(VlDamaged, MapCutShortFailsOnlyTheCutEntryWhenReadsAreKept) {
+  ASSERT_EQ(::truncate(mapper().c_str(), entry(3) + 3), 0);
+  open(0x8001);
+  ASSERT_EQ(vlSetMode(fd_, 0x4001), 0x4005);
+  EXPECT_EQ(read(1), std::string(300, 'a'));
+  std::vector<char> buf(5054);
+  EXPECT_EQ(vlRead(fd_, 3, buf.data(), 0), -1);
+  EXPECT_EQ(storeError.code, kErrRead);
+  EXPECT_EQ(read(1), std::string(300, 'a'));
+}
+
 // A free list that runs back into itself never hands one slot out twice.
 TEST_F(VlDamaged, FreeSlotCycleIsCaughtBeforeReuse) {
   open();
