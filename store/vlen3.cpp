@@ -92,7 +92,7 @@ struct VlReadCache {
   static constexpr int32_t kChunkEntries = 256;
   static constexpr int64_t kRingBytes = int64_t{64} << 20;
 
-  static constexpr int64_t kFirstRingBytes = int64_t{256} << 10;
+  static constexpr int64_t kFirstRingBytes = int64_t{64} << 10;
 
   std::vector<std::unique_ptr<Entry[]>> chunks;
   // The ring's memory grows by doubling up to kRingBytes; it first wraps
