@@ -92,13 +92,13 @@ struct VlReadCache {
   static constexpr int32_t kChunkEntries = 256;
   static constexpr int64_t kRingBytes = int64_t{64} << 20;
 
-  static constexpr int64_t kFirstRingBytes = int64_t{64} << 10;
+  static constexpr int64_t kSegmentBytes = int64_t{1} << 20;
+  static constexpr int kSegments = static_cast<int>(kRingBytes / kSegmentBytes);
 
   std::vector<std::unique_ptr<Entry[]>> chunks;
-  // The ring's memory grows by doubling up to kRingBytes; it first wraps
-  // round once it is whole, so positions modulo kRingBytes hold throughout.
-  std::unique_ptr<uint8_t[]> ring;
-  int64_t ringSize = 0;
+  // The ring's memory, taken a segment at a time as records arrive; a record
+  // never spans two segments.
+  std::unique_ptr<uint8_t[]> segments[kSegments];
   int64_t ringHead = 0;   // ring bytes ever placed: the next record goes here
   int64_t validFrom = 0;  // records placed before this may be stale
 };
@@ -283,37 +283,33 @@ void forgetRecords(VlFd* fd) {
   if (fd->readCache != nullptr) fd->readCache->validFrom = fd->readCache->ringHead;
 }
 
+uint8_t* ringAt(const VlReadCache& c, int64_t at) {
+  const int64_t inRing = at % kRingBytes;
+  return c.segments[inRing / VlReadCache::kSegmentBytes].get() + inRing % VlReadCache::kSegmentBytes;
+}
+
 // Copies the kept bytes of the record of entry k (want bytes, its whole
 // record) into buffer; false when they are not kept.
 bool keptRecord(const VlReadCache& c, const KeptEntry& k, void* buffer, int32_t want) {
   if (k.recordAt == 0) return false;
   const int64_t at = k.recordAt - 1;
   if (at < c.validFrom || at < c.ringHead - kRingBytes) return false;
-  std::memcpy(buffer, c.ring.get() + at % kRingBytes, static_cast<size_t>(want));
+  std::memcpy(buffer, ringAt(c, at), static_cast<size_t>(want));
   return true;
 }
 
-// Makes the ring's memory hold at least needed bytes.
-bool growRing(VlReadCache& c, int64_t needed) {
-  int64_t size = c.ringSize == 0 ? VlReadCache::kFirstRingBytes : c.ringSize;
-  while (size < needed) size *= 2;
-  if (size > kRingBytes) size = kRingBytes;
-  auto* fresh = new (std::nothrow) uint8_t[static_cast<size_t>(size)];
-  if (fresh == nullptr) return false;
-  if (c.ringSize > 0) std::memcpy(fresh, c.ring.get(), static_cast<size_t>(c.ringSize));
-  c.ring.reset(fresh);
-  c.ringSize = size;
-  return true;
-}
-
-// Keeps length bytes read as the record of entry k. A record never wraps
-// round the ring's end.
+// Keeps length bytes read as the record of entry k.
 void keepRecord(VlReadCache& c, KeptEntry& k, const void* bytes, int32_t length) {
-  if (length <= 0 || length > kRingBytes) return;
+  constexpr int64_t kSegment = VlReadCache::kSegmentBytes;
+  if (length <= 0 || length > kSegment) return;
   int64_t at = c.ringHead;
-  if (at % kRingBytes + length > kRingBytes) at += kRingBytes - at % kRingBytes;
-  if (at % kRingBytes + length > c.ringSize && !growRing(c, at % kRingBytes + length)) return;
-  std::memcpy(c.ring.get() + at % kRingBytes, bytes, static_cast<size_t>(length));
+  if (at % kSegment + length > kSegment) at += kSegment - at % kSegment;
+  std::unique_ptr<uint8_t[]>& segment = c.segments[(at % kRingBytes) / kSegment];
+  if (!segment) {
+    segment.reset(new (std::nothrow) uint8_t[static_cast<size_t>(kSegment)]);
+    if (!segment) return;
+  }
+  std::memcpy(ringAt(c, at), bytes, static_cast<size_t>(length));
   c.ringHead = at + length;
   k.recordAt = at + 1;
 }
