@@ -26,7 +26,7 @@
 #include "store/errors.h"
 #include "store/flen3.h"
 
-#include "bench/syscalls.h"
+#include "bench/io_meter.h"
 
 namespace {
 
@@ -70,23 +70,6 @@ class IndexFile {
   LioFd* d_ = nullptr;
 };
 
-// Counts pages and system calls over a measured stretch.
-class Meter {
- public:
-  Meter() : pages_(lioPageCounts()), sys_(sysCalls()) {}
-  void report(benchmark::State& state, double operations) const {
-    LioPageCounts p = lioPageCounts();
-    SysCalls s = sysCalls();
-    state.counters["pages/op"] = static_cast<double>(p.reads - pages_.reads) / operations;
-    state.counters["pagewrites/op"] = static_cast<double>(p.writes - pages_.writes) / operations;
-    state.counters["sysreads/op"] = static_cast<double>(s.reads - sys_.reads) / operations;
-    state.counters["syswrites/op"] = static_cast<double>(s.writes - sys_.writes) / operations;
-  }
-
- private:
-  LioPageCounts pages_;
-  SysCalls sys_;
-};
 
 // Index files filled once per size, kept for the search and walk benchmarks
 // and closed at the end of main.

@@ -37,7 +37,7 @@
 #include "store/errors.h"
 #include "store/isamv3.h"
 
-#include "bench/syscalls.h"
+#include "bench/io_meter.h"
 
 namespace {
 
@@ -97,21 +97,6 @@ Record makeRecord(uint64_t i, uint64_t total) {
 // Measuring.
 
 
-class Meter {
- public:
-  Meter() : pages_(lioPageCounts()), sys_(sysCalls()) {}
-  void report(benchmark::State& state, double operations) const {
-    LioPageCounts p = lioPageCounts();
-    SysCalls s = sysCalls();
-    state.counters["sysreads/op"] = static_cast<double>(s.reads - sys_.reads) / operations;
-    state.counters["syswrites/op"] = static_cast<double>(s.writes - sys_.writes) / operations;
-    state.counters["pages/op"] = static_cast<double>(p.reads - pages_.reads) / operations;
-  }
-
- private:
-  LioPageCounts pages_;
-  SysCalls sys_;
-};
 
 // ---------------------------------------------------------------------------
 // Data sets: one directory per size holding the store's set and the SQLite

@@ -20,7 +20,7 @@
 #include "store/errors.h"
 #include "store/vlen3.h"
 
-#include "bench/syscalls.h"
+#include "bench/io_meter.h"
 
 namespace {
 
