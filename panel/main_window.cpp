@@ -344,21 +344,13 @@ void emptyTitleFields() {
     plat::enableWindow(plat::dialogItem(w, ctl::pageScrollBar), false);
 }
 
-void recolourTitleFields() {
-    for (int id = ctl::artist; id <= ctl::lastTrackField; ++id) {
-        if (id > ctl::title && id < ctl::firstTrackField) continue;
-        const plat::WindowHandle field = plat::dialogItem(appState.mainWindow, std::uint16_t(id));
-        plat::invalidateRect(field, nullptr, false);
-        plat::updateWindow(field);
-    }
-}
 
 plat::LResult MAINWNDPROC(plat::WindowHandle window, std::uint32_t message, plat::WParam wParam, plat::LParam lParam) {
     switch (message) {
     case plat::msg::Create: return onCreate(window);
     case plat::msg::Destroy: onDestroy(window); return 0;
     case plat::msg::Size: onSize(window, wParam); return 0;
-    case plat::msg::Paint: paintPanel(window); recolourTitleFields(); return 0;
+    case plat::msg::Paint: paintPanel(window); return 0;
     case plat::msg::Close: onCloseRequest(); return 0;
     case plat::msg::CtlColor: return onCtlColor(window, wParam, lParam);
     case plat::msg::Command: onCommand(window, wParam, lParam); return 0;

@@ -58,5 +58,3 @@ void setPageScrollRange();
 // Empties fields 200 … 209, 100 and 101 and disables the page scroll bar.
 void emptyTitleFields();
 
-// Has the title fields drawn again, so that the playing track's field is marked.
-void recolourTitleFields();

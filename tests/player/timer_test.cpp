@@ -134,6 +134,9 @@ TEST_F(Timer, FieldOfThePlayingTrackIsWhiteOnRed) {
     tick();
     const plat::WindowHandle field2 = plat::dialogItem(mainWindow(), ctl::firstTrackField + 1);
     const plat::WindowHandle field3 = plat::dialogItem(mainWindow(), ctl::firstTrackField + 2);
+    // The poll's repaint of the title area recolours the fields by itself.
+    plat::testing::processQtEvents();
+    EXPECT_EQ(plat::testing::lastDrawnColors(field2).brush, plat::rgb(255, 0, 0));
     plat::testing::redrawControl(field2);
     plat::testing::redrawControl(field3);
     const auto playing = plat::testing::lastDrawnColors(field2);
