@@ -1,6 +1,8 @@
 #include "catalog/import.h"
 
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "catalog/catalog_files.h"
 #include "catalog/disc_lookup.h"
@@ -162,16 +164,10 @@ plat::LResult INSERTCATALOGPROC(plat::WindowHandle dialog, std::uint32_t message
     switch (message) {
     case plat::msg::CtlColor: return greyDialogColors(wParam, lParam);
     case plat::msg::InitDialog: {
-        char count[24];
-        std::snprintf(count, sizeof count, "%ld", long(importCount));
-        std::string format = text(str::containsRecords);
-        const std::size_t s = format.find("%s");
-        const std::size_t l = format.find("%ld");
-        std::string shown = format;
-        if (s != std::string::npos && l != std::string::npos && s < l) {
-            shown = format.substr(0, s) + importSource + format.substr(s + 2, l - s - 2) + count + format.substr(l + 3);
-        }
-        plat::setDialogItemText(dialog, insertId::text, shown);
+        const std::string format = text(str::containsRecords);
+        std::vector<char> shown(format.size() + importSource.size() + 24);
+        std::snprintf(shown.data(), shown.size(), format.c_str(), importSource.c_str(), long(importCount));
+        plat::setDialogItemText(dialog, insertId::text, shown.data());
         plat::checkRadioButton(dialog, insertId::allRecords, insertId::selected, insertId::allRecords);
         return 1;
     }
