@@ -2,6 +2,7 @@
 # then configure and build incrementally.
 #   SONAVEL_BUILD_DIR  build tree (default: build)
 #   SONAVEL_SANITIZE   1 builds with AddressSanitizer and UndefinedBehaviorSanitizer
+#   SONAVEL_JOBS       parallel build jobs (default: every core)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -39,5 +40,5 @@ configure_and_build() {
   local sanitize=OFF
   [ "${SONAVEL_SANITIZE:-0}" = 1 ] && sanitize=ON
   cmake -S "$root" -B "$build_dir" -DSONAVEL_SANITIZE=$sanitize >/dev/null
-  cmake --build "$build_dir" -j "$(nproc)"
+  cmake --build "$build_dir" -j "${SONAVEL_JOBS:-$(nproc)}"
 }
