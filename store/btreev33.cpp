@@ -652,6 +652,9 @@ int32_t btreeStep(const Index& ix, void* keyOut, bool forward, int16_t fn) {
   BtPage page;
   if (readPage(ix, d->path[d->depth - 1], page) < 0) return BT_ERR(fn, 0);
   const int m = page.count;
+  // A cursor on an entry of the tree (not a searched key that is absent).
+  bool onEntry = false;
+  for (int j = 0; j < m && !onEntry; ++j) onEntry = lioKeyCmp(ix, page.items[j].key, cur) == 0;
   BtItem answer{};
   bool have = false;
   if (forward) {
@@ -713,9 +716,15 @@ int32_t btreeStep(const Index& ix, void* keyOut, bool forward, int16_t fn) {
     }
   }
   if (!have) {
+    // No entry lies beyond the cursor: the walk stays on the end entry, which
+    // must then be the cursor's own entry. A tree whose end entry is another
+    // key is damaged, and going there would start the walk over.
+    uint8_t before[kLioMaxKeyLength];
+    std::memcpy(before, cur, static_cast<size_t>(ix.keyLength));
     d->depth = 0;
     int32_t r = btreeEnd(ix, keyOut, forward);
     if (r < 0) return BT_ERR(fn, forward ? 0 : kErrInternal);
+    if (onEntry && lioKeyCmp(ix, d->curKey, before) != 0) return BT_ERR(fn, kErrInternal);
     return r;
   }
   // Each step must move on in index order; a damaged tree that leads back

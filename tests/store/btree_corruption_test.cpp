@@ -123,6 +123,21 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"KeyOnTheWrongSideOfItsParent",
                     [](Bytes& b, const Tree& t) { storetest::put32(b, t.rightLeaf + 5, 0); }, Op::Walk,
                     kErrInternal},
+        // The rightmost key made the smallest: at the end of the walk the
+        // last entry lies before the cursor, and going there would start the
+        // walk over for ever.
+        CorruptCase{"RightmostKeyNotTheGreatest",
+                    [](Bytes& b, const Tree& t) {
+                      int32_t leaf = t.root;
+                      for (int level = 0; level < kLioMaxDepth; ++level) {
+                        DiskPage p = decodePage(b, leaf, 4);
+                        if (p.child0 == 0) break;
+                        leaf = p.items.back().child;
+                      }
+                      int count = b[leaf];
+                      storetest::put32(b, leaf + 5 + (count - 1) * (4 + 8), 1);
+                    },
+                    Op::Walk, kErrInternal},
         CorruptCase{"LeafBelowTheOrder", [](Bytes& b, const Tree& t) { b[t.leftLeaf] = 1; }, Op::Delete,
                     kErrInternal},
         CorruptCase{"EmptyLeaf", [](Bytes& b, const Tree& t) { b[t.leftLeaf] = 0; }, Op::Walk, kErrInternal},
