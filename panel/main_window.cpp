@@ -23,6 +23,7 @@
 #include "player/app_state.h"
 #include "player/lifecycle.h"
 #include "player/settings.h"
+#include "player/sound.h"
 #include "player/mci_channel.h"
 #include "player/play_order.h"
 #include "player/timer_tick.h"
@@ -89,6 +90,7 @@ plat::LResult onCreate(plat::WindowHandle window) {
     loadDisplayBitmaps();
     mainWindow.redBrush = plat::createSolidBrush(plat::rgb(255, 0, 0));
     if (deviceError != 0) reportCdDeviceFailure();
+    else applySoundSettings();
     createTitleArea();
     obtainDiscRecord();
     plat::setTimer(window, pollTimerId, pollPeriodMs);

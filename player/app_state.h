@@ -1,6 +1,6 @@
 // Process-wide state of the program: the instance, the main window, the executable's
 // directory, the current catalog's base path, the caption and the start action; and
-// the thirteen settings of the settings file.
+// the settings of the settings file.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,11 @@ struct Settings {
     std::int16_t AutoSave = 0;
     std::int16_t XPosition = 0;
     std::int16_t YPosition = 0;
+    // Beyond the thirteen: the sound and the window's scale.
+    std::int16_t Volume = 1000;            // 0 (silent) … 1000 (as recorded)
+    std::int16_t Mute = 0;                 // non-zero: silent, the volume kept
+    std::string SoundOutput = "default";   // "default", "none" or an ALSA PCM name
+    std::int16_t Scale = 0;                // 0: the screen's; 100, 150, 200: that percentage
 };
 
 extern AppState appState;

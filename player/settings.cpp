@@ -1,5 +1,6 @@
 #include "player/settings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -39,6 +40,11 @@ void LoadSettings() {
     settings.AutoSave = readKey("AutoSave", 0);
     settings.XPosition = readKey("XPosition", 0);
     settings.YPosition = readKey("YPosition", 0);
+    settings.Volume = std::clamp<std::int16_t>(readKey("Volume", 1000), 0, 1000);
+    settings.Mute = readKey("Mute", 0) != 0 ? 1 : 0;
+    settings.SoundOutput = plat::profileString(settingsPath(), section, "SoundOutput", "default");
+    if (settings.SoundOutput.empty()) settings.SoundOutput = "default";
+    settings.Scale = readKey("Scale", 0);
 }
 
 bool SaveSettings() {
@@ -61,5 +67,9 @@ bool SaveSettings() {
     ok &= writeKey("AutoSave", settings.AutoSave);
     ok &= writeKey("XPosition", settings.XPosition);
     ok &= writeKey("YPosition", settings.YPosition);
+    ok &= writeKey("Volume", settings.Volume);
+    ok &= writeKey("Mute", settings.Mute);
+    ok &= plat::writeProfileString(settingsPath(), section, "SoundOutput", settings.SoundOutput);
+    ok &= writeKey("Scale", settings.Scale);
     return ok;
 }

@@ -7,10 +7,12 @@
 // The settings file's full path: exeDir + "sonavel.ini".
 std::string settingsPath();
 
-// Reads all thirteen keys into `settings` (a missing file or key gives the default)
-// and copies AutoRepeat into the player's repeat flag.
+// Reads all thirteen keys, and those of the sound and the scale, into `settings` (a
+// missing file or key gives the default) and copies AutoRepeat into the player's
+// repeat flag.
 void LoadSettings();
 
-// Writes all thirteen keys; XPosition and YPosition are taken from the main window's
-// screen rectangle at this moment. Returns false when the file could not be written.
+// Writes all thirteen keys, then Volume, Mute, SoundOutput and Scale; XPosition and
+// YPosition are taken from the main window's screen rectangle at this moment. Returns
+// false when the file could not be written.
 bool SaveSettings();

@@ -30,6 +30,7 @@ void registerStringTable() {
         "Would you like to save the changes made in '%s'?",
         "OK to delete: '%s : %s'?",
         "Cannot delete record!",
+        "No sound: %s. The CD plays on silently.",
     };
     for (std::uint32_t n = 1; n < sizeof texts / sizeof texts[0]; ++n) plat::registerString(n, texts[n]);
 }

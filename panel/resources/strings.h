@@ -28,4 +28,5 @@ constexpr std::uint32_t saveCatalogAs = 21;       // "Save catalog as"
 constexpr std::uint32_t saveChanges = 22;         // "Would you like to save the changes made in '%s'?"
 constexpr std::uint32_t okToDelete = 23;          // "OK to delete: '%s : %s'?"
 constexpr std::uint32_t cannotDelete = 24;        // "Cannot delete record!"
+constexpr std::uint32_t noSound = 25;             // "No sound: %s. The CD plays on silently."
 }  // namespace str

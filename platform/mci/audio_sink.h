@@ -60,6 +60,24 @@ std::unique_ptr<AudioSink> makeWavSink(const std::string& path, SinkPace pace);
 std::unique_ptr<AudioSink> makeNoneSink(SinkPace pace);
 std::unique_ptr<AudioSink> makeAudioSink(const SinkConfig& config);
 
+// The volume of digital playback, shared by the drive that sets it and the gain stage
+// in front of its sink. Thread-safe.
+class SampleGain {
+public:
+    // `level` 0 (silent) … 1000 (as recorded), on a cubic curve, so that equal steps of
+    // the level sound like equal steps of loudness; muted is silent.
+    void set(std::uint16_t level, bool muted);
+    // The factor in 1/65536: 65536 leaves the samples as they are.
+    std::uint32_t factor() const { return factor_.load(); }
+    static constexpr std::uint32_t unity = 65536;
+
+private:
+    std::atomic<std::uint32_t> factor_{unity};
+};
+
+// A sink that scales every sample by `gain` on its way into `sink`.
+std::unique_ptr<AudioSink> withGain(std::unique_ptr<AudioSink> sink, std::shared_ptr<const SampleGain> gain);
+
 // Sink kind names as a configuration writes them: "alsa", "wav", "none".
 bool parseSinkKind(const std::string& text, SinkKind& kind);
 

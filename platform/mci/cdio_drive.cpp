@@ -28,7 +28,7 @@ CdioDrive::CdioDrive(CdioDriveOptions options, std::unique_ptr<AudioSink> sink) 
              (options_.source.path.empty() ? "(default)" : options_.source.path);
     if (!analog()) {
         if (!sink) sink = makeAudioSink(options_.sink);
-        playback_ = std::make_unique<Playback>(std::move(sink), [this](std::string line) {
+        playback_ = std::make_unique<Playback>(withGain(std::move(sink), gain_), [this](std::string line) {
             addDiagnostic(label_ + ": " + line);
         });
     }
@@ -117,6 +117,7 @@ void CdioDrive::load() {
     disc_ = std::move(disc);
     analogRestMs_ = disc_.toc.firstStartMs();
     loaded_ = true;
+    if (analog() && volumeAsked_) applyAnalogVolume();
     if (!reason_.empty()) addDiagnostic(label_ + ": disc loaded");
     reason_.clear();
 }
@@ -306,5 +307,44 @@ TransportState CdioDrive::state() {
     if (sub.audio_status == CDIO_MMC_READ_SUB_ST_PAUSED) return TransportState::paused;
     return TransportState::stopped;
 }
+
+}  // namespace plat
+
+namespace plat {
+
+DriveStatus CdioDrive::setVolume(std::uint16_t level, bool muted) {
+    Drive::setVolume(level, muted);
+    gain_->set(level, muted);
+    if (!analog()) return DriveStatus::ok;
+    volumeAsked_ = true;
+    return loaded_ && handle_ ? applyAnalogVolume() : DriveStatus::ok;
+}
+
+DriveStatus CdioDrive::applyAnalogVolume() {
+    cdio_audio_volume_t volume;
+    const auto value = std::uint8_t(muted() ? 0 : (volumeLevel() * 255 + 500) / 1000);
+    for (std::uint8_t& channel : volume.level) channel = value;
+    if (cdio_audio_set_volume(handle_.get(), &volume) == DRIVER_OP_SUCCESS) return DriveStatus::ok;
+    addDiagnostic(label_ + ": the drive refused to set its volume");
+    return DriveStatus::unsupported;
+}
+
+DriveStatus CdioDrive::setOutput(const std::string& output) {
+    const bool same = output == Drive::output();
+    Drive::setOutput(output);
+    if (!playback_) return DriveStatus::ok;  // analog: the drive's own output
+    if (same && playback_->outputError().empty()) return DriveStatus::ok;
+    SinkConfig config = options_.sink;  // "default": the output the configuration names
+    if (output == "none") {
+        config.kind = SinkKind::none;
+    } else if (output != "default") {
+        config.kind = SinkKind::alsa;
+        config.alsaDevice = output;
+    }
+    const bool opened = playback_->setSink(withGain(makeAudioSink(config), gain_));
+    return opened ? DriveStatus::ok : DriveStatus::deviceError;
+}
+
+std::string CdioDrive::outputError() { return playback_ ? playback_->outputError() : ""; }
 
 }  // namespace plat

@@ -56,6 +56,11 @@ public:
     DriveStatus stop() override;
     std::int32_t positionMs() override;
     TransportState state() override;
+    // Digital output: the gain in front of the sink. Analog output: the drive's own
+    // volume, on both channels.
+    DriveStatus setVolume(std::uint16_t level, bool muted) override;
+    DriveStatus setOutput(const std::string& output) override;
+    std::string outputError() override;
 
     // The loaded disc's CD-Text (empty texts when it has none or no disc is loaded).
     const DiscText& discText() const { return disc_.text; }
@@ -73,6 +78,8 @@ private:
     void load();
     void unload();
     void notReady(const std::string& reason);
+    // Sets the drive's own volume to the level asked for (analog output).
+    DriveStatus applyAnalogVolume();
     // The track whose range holds `ms`, or -1.
     int trackAt(std::int32_t ms) const;
 
@@ -84,6 +91,8 @@ private:
     bool doorOpen_ = false;
     std::string reason_;  // why the drive is not ready, as last reported
     std::optional<std::string> lastTrayText_;  // the tray file as last read or written
+    std::shared_ptr<SampleGain> gain_ = std::make_shared<SampleGain>();
+    bool volumeAsked_ = false;  // the drive's own volume is left alone until asked
     std::unique_ptr<Playback> playback_;
     std::chrono::steady_clock::time_point lastLook_{};
     std::int32_t analogRestMs_ = 0;

@@ -84,6 +84,28 @@ public:
     virtual std::int32_t positionMs() = 0;
     virtual TransportState state() = 0;
 
+    // Sound. The level runs from 0 (silent) to 1000 (as recorded); muting silences
+    // without forgetting the level. A drive without sound of its own keeps both.
+    virtual DriveStatus setVolume(std::uint16_t level, bool muted) {
+        volumeLevel_ = level;
+        muted_ = muted;
+        return DriveStatus::ok;
+    }
+    std::uint16_t volumeLevel() const { return volumeLevel_; }
+    bool muted() const { return muted_; }
+    // Where digital playback goes: "default" (the output the configuration names),
+    // "none" (nowhere, on time) or the name of an ALSA PCM. Returns deviceError when
+    // the new output cannot be used (outputError() says why; the drive then plays
+    // silently). A drive without sound of its own takes every choice.
+    virtual DriveStatus setOutput(const std::string& output) {
+        output_ = output;
+        return DriveStatus::ok;
+    }
+    const std::string& output() const { return output_; }
+    // Why the sound output cannot be used, naming the device; "" while it works, and
+    // for drives without one.
+    virtual std::string outputError() { return ""; }
+
     // Diagnostic lines gathered since the last call (why a disc was not readable, what
     // failed in a device), for the driver's log. Thread-safe: a playback worker may add.
     std::vector<std::string> takeDiagnostics() {
@@ -100,6 +122,9 @@ protected:
     }
 
 private:
+    std::uint16_t volumeLevel_ = 1000;
+    bool muted_ = false;
+    std::string output_ = "default";
     std::mutex diagnosticsMutex_;
     std::vector<std::string> diagnostics_;
 };

@@ -141,12 +141,39 @@ Reply set(Drive& drive, const std::vector<std::string>& t) {
     return fail(mciError::badParameter);
 }
 
+// setaudio <alias> volume to <n> | off | on | output to <device>
+Reply setAudio(Drive& drive, const std::vector<std::string>& t) {
+    if (t.size() < 3) return fail(mciError::missingParameter);
+    const std::string what = lower(t[2]);
+    if (what == "off" || what == "on") {
+        if (t.size() > 3) return fail(mciError::badParameter);
+        return {fromDrive(drive.setVolume(drive.volumeLevel(), what == "off")), ""};
+    }
+    if (what != "volume" && what != "output") return fail(mciError::badParameter);
+    if (t.size() > 3 && lower(t[3]) != "to") return fail(mciError::badParameter);
+    if (t.size() < 5) return fail(mciError::missingParameter);
+    if (what == "volume") {
+        if (t.size() > 5) return fail(mciError::badParameter);
+        std::int32_t level = 0;
+        if (!parseNumber(t[4], level)) return fail(mciError::badNumber);
+        if (level > 1000) return fail(mciError::outOfRange);
+        return {fromDrive(drive.setVolume(std::uint16_t(level), drive.muted())), ""};
+    }
+    // An ALSA name is taken as written; blanks inside it count as one.
+    std::string device = t[4];
+    for (std::size_t i = 5; i < t.size(); ++i) device += " " + t[i];
+    const std::string keyword = lower(device);
+    if (keyword == "default" || keyword == "none") device = keyword;
+    return {fromDrive(drive.setOutput(device)), ""};
+}
+
 Reply status(Drive& drive, const std::vector<std::string>& t) {
     if (t.size() < 3) return fail(mciError::missingParameter);
     std::string item;
     for (std::size_t i = 2; i < t.size(); ++i) item += (i > 2 ? " " : "") + lower(t[i]);
 
     if (item == "ready") return answer(drive.ready() ? "true" : "false");
+    if (item == "output error") return answer(drive.outputError());
     const bool known = item == "number of tracks" || item == "start position" || item == "position" ||
                        item == "length" || item.rfind("length track ", 0) == 0;
     if (!known) return item == "length track" ? fail(mciError::missingParameter) : fail(mciError::badParameter);
@@ -205,7 +232,7 @@ Reply execute(Driver& d, const std::vector<std::string>& t, std::vector<std::str
     if (verb == "open") return open(d, t, diagnostics);
 
     const bool known = verb == "close" || verb == "set" || verb == "status" || verb == "play" ||
-                       verb == "pause" || verb == "stop";
+                       verb == "pause" || verb == "stop" || verb == "setaudio";
     if (!known) return fail(mciError::unrecognizedCommand);
     if (t.size() < 2) return fail(mciError::missingParameter);
     if (!d.alias) return fail(mciError::deviceNotOpen);
@@ -220,6 +247,7 @@ Reply execute(Driver& d, const std::vector<std::string>& t, std::vector<std::str
     }
     drive.refresh();
     if (verb == "set") return set(drive, t);
+    if (verb == "setaudio") return setAudio(drive, t);
     if (verb == "status") return status(drive, t);
     if (verb == "play") return play(d, drive, t);
     if (t.size() > 2) return fail(mciError::badParameter);

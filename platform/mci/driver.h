@@ -15,6 +15,14 @@
 //   play <alias> [from <ms>] [to <ms>] [notify]
 //   pause <alias>
 //   stop <alias>
+//   setaudio <alias> volume to <n>        n from 0 (silent) to 1000 (as recorded)
+//   setaudio <alias> off | on             mutes or unmutes, keeping the level
+//   setaudio <alias> output to <device>   default, none, or the name of an ALSA PCM
+//   status <alias> output error           "" while the sound output works, else why not
+//
+// The setaudio commands and "status … output error" answer with or without a disc; the
+// drive keeps the level, mute and output from one open to the next. A drive without
+// sound of its own (the virtual drive) takes them and stays silent.
 //
 // "play" without "from" plays on from the present position (after a pause it resumes;
 // after a stop the position is back at track 1's start); without "to" it plays to the

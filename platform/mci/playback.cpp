@@ -49,6 +49,10 @@ Playback::~Playback() {
 
 void Playback::fallBackToSilence(const std::string& why) {
     if (diagnostic_) diagnostic_("audio output: " + why + "; playing silently");
+    {
+        std::lock_guard<std::mutex> lock(outputErrorMutex_);
+        outputError_ = why;
+    }
     sink_ = makeNoneSink(SinkPace::clock);
     std::string ignored;
     sink_->open(ignored);
@@ -72,6 +76,38 @@ void Playback::setReader(std::unique_ptr<SectorReader> reader) {
     }
     taken_.wait(lock, [&] { return !readerBusy_; });
     reader_ = std::move(reader);
+}
+
+bool Playback::setSink(std::unique_ptr<AudioSink> sink) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    // Once a command has been taken up and nothing plays, the player thread rests in
+    // its wait and leaves the sink alone.
+    const bool wasPlaying = mode_ == TransportState::playing;
+    if (wasPlaying) command(lock, TransportState::paused);
+    // The old output is closed first: a sound card may take one stream at a time.
+    sink_.reset();
+    std::string error;
+    const bool opened = sink && sink->open(error);
+    if (opened) {
+        sink_ = std::move(sink);
+        sinkName_ = sink_->name();
+        std::lock_guard<std::mutex> errorLock(outputErrorMutex_);
+        outputError_.clear();
+    } else {
+        fallBackToSilence(error.empty() ? "no audio output" : error);
+    }
+    if (wasPlaying) {
+        fromFrame_ = position_;
+        startMs_ = currentClock().nowMs();
+        firstWriteNs_ = 0;
+        command(lock, TransportState::playing);
+    }
+    return opened;
+}
+
+std::string Playback::outputError() const {
+    std::lock_guard<std::mutex> lock(outputErrorMutex_);
+    return outputError_;
 }
 
 void Playback::play(std::int64_t fromFrame, std::int64_t toFrame) {

@@ -62,6 +62,12 @@ public:
 
     // Stops and replaces the sector source (nullptr: none; play then does nothing).
     void setReader(std::unique_ptr<SectorReader> reader);
+    // Opens `sink` and plays through it from now on (a play goes on from the frame heard
+    // last). Returns false when it cannot be opened: playback then goes on silently.
+    bool setSink(std::unique_ptr<AudioSink> sink);
+    // Why the sound output cannot be used (it failed to open, or failed for good while
+    // playing); "" while it works.
+    std::string outputError() const;
 
     // Plays frames [fromFrame, toFrame); the position then stays at toFrame.
     void play(std::int64_t fromFrame, std::int64_t toFrame);
@@ -98,7 +104,9 @@ private:
     void fallBackToSilence(const std::string& why);
 
     Diagnostic diagnostic_;
-    std::unique_ptr<AudioSink> sink_;  // used by the player thread only
+    std::unique_ptr<AudioSink> sink_;  // used by the player thread only (and setSink while it rests)
+    mutable std::mutex outputErrorMutex_;
+    std::string outputError_;
     std::atomic<const char*> sinkName_{"none"};
 
     mutable std::mutex mutex_;

@@ -203,6 +203,61 @@ TEST_F(CdioImageDrive, StopsAndClosesCleanlyWhileTheWorkerWaits) {
     drive.reset();
 }
 
+TEST_F(CdioImageDrive, VolumeScalesTheSamplesOnACubicCurveAndMuteSilences) {
+    struct Case {
+        std::uint16_t level;
+        bool muted;
+        std::int64_t factor;  // in 1/65536
+    };
+    const Case cases[] = {{1000, false, 65536}, {500, false, 8192}, {100, false, 66}, {0, false, 0}, {800, true, 0}};
+    auto drive = threeToneDrive();
+    ASSERT_EQ(drive->play(2000, 2100), DriveStatus::ok);
+    ASSERT_TRUE(eventually([&] { return stopped(*drive); }));
+    const std::vector<std::int16_t> asRecorded = capture();
+    ASSERT_EQ(asRecorded.size(), 2u * 4410);
+    std::size_t before = asRecorded.size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        ASSERT_EQ(drive->setVolume(c.level, c.muted), DriveStatus::ok);
+        ASSERT_EQ(drive->play(2000, 2100), DriveStatus::ok);
+        ASSERT_TRUE(eventually([&] { return stopped(*drive); }));
+        const std::vector<std::int16_t> all = capture();
+        ASSERT_EQ(all.size() - before, asRecorded.size());
+        int wrong = 0;
+        for (std::size_t i = 0; i < asRecorded.size(); ++i)
+            if (all[before + i] != std::int16_t((asRecorded[i] * c.factor + 32768) >> 16)) ++wrong;
+        EXPECT_EQ(wrong, 0);
+        before = all.size();
+    }
+}
+
+TEST_F(CdioImageDrive, AnOutputThatCannotOpenIsNamedAndPlayGoesOnSilentlyOnTime) {
+    VirtualClock clock(100000);
+    setCurrentClock(&clock);
+    auto drive = threeToneDrive(SinkPace::clock);
+    EXPECT_EQ(drive->outputError(), "");
+    ASSERT_EQ(drive->play(2000, 9000), DriveStatus::ok);
+    clock.advance(500);
+    ASSERT_TRUE(eventually([&] { return drive->positionMs() == 2500; }));
+
+    EXPECT_EQ(drive->setOutput("sonavel-no-such-device"), DriveStatus::deviceError);
+    const std::string error = drive->outputError();
+    EXPECT_NE(error.find("cannot open sound device sonavel-no-such-device: "), std::string::npos) << error;
+    EXPECT_EQ(drive->state(), TransportState::playing);
+    clock.advance(500);
+    EXPECT_TRUE(eventually([&] { return drive->positionMs() == 3000; })) << "silently, on time";
+
+    EXPECT_EQ(drive->setOutput("default"), DriveStatus::ok) << "back to the output the configuration names";
+    EXPECT_EQ(drive->outputError(), "");
+    clock.advance(500);
+    ASSERT_TRUE(eventually([&] { return drive->positionMs() == 3500; }));
+    ASSERT_EQ(drive->pause(), DriveStatus::ok);
+    const std::vector<std::int16_t> samples = capture();
+    ASSERT_EQ(samples.size(), 2u * 22050);
+    EXPECT_EQ(samples[1], cdimage::frameCounter(44100)) << "the new output goes on from the frame heard last";
+    EXPECT_EQ(discontinuities(samples), 0);
+}
+
 TEST_F(CdioImageDrive, OpeningTheDoorTakesTheDiscOut) {
     auto drive = threeToneDrive();
     ASSERT_EQ(drive->play(2000, 9000), DriveStatus::ok);

@@ -118,6 +118,22 @@ TEST_F(DriverTest, EachCommandAnswersOrFailsWithItsCode) {
         {"open cdaudio alias", mciError::missingParameter, ""},
         {"open cdaudio exclusive alias cdrom", mciError::badParameter, ""},
         {"close disc", mciError::unknownAlias, ""},
+        {"setaudio cdrom volume to 0", 0, ""},
+        {"setaudio cdrom volume to 1000", 0, ""},
+        {"setaudio cdrom volume to 1001", mciError::outOfRange, ""},
+        {"setaudio cdrom volume to half", mciError::badNumber, ""},
+        {"setaudio cdrom volume 500", mciError::badParameter, ""},
+        {"setaudio cdrom volume to 5 6", mciError::badParameter, ""},
+        {"setaudio cdrom volume to", mciError::missingParameter, ""},
+        {"setaudio cdrom off", 0, ""},
+        {"setaudio cdrom on", 0, ""},
+        {"setaudio cdrom on now", mciError::badParameter, ""},
+        {"setaudio cdrom loud", mciError::badParameter, ""},
+        {"setaudio cdrom", mciError::missingParameter, ""},
+        {"setaudio disc off", mciError::unknownAlias, ""},
+        {"setaudio cdrom output to default", 0, ""},
+        {"setaudio cdrom output default", mciError::badParameter, ""},
+        {"status cdrom output error", 0, ""},
     };
     openWith(threeTrackDisc());
     for (const CommandCase& c : cases) {
@@ -172,6 +188,25 @@ TEST_F(DriverTest, WithoutAReadableDiscOnlyReadinessAnswers) {
             EXPECT_EQ(sent.answer, c.answer);
         }
     }
+}
+
+TEST_F(DriverTest, SetaudioReachesTheDriveWithoutADiscAndLastsFromOneOpenToTheNext) {
+    openWith(std::nullopt);
+    ASSERT_EQ(send("setaudio cdrom volume to 250").code, 0u);
+    ASSERT_EQ(send("setaudio cdrom off").code, 0u);
+    ASSERT_EQ(send("setaudio cdrom output to plughw:CARD=PCH,DEV=0").code, 0u);
+    ASSERT_EQ(send("close cdrom").code, 0u);
+    ASSERT_EQ(send("open cdaudio shareable alias cdrom").code, 0u);
+    Drive& drive = *currentDrive();
+    EXPECT_EQ(drive.volumeLevel(), 250);
+    EXPECT_TRUE(drive.muted());
+    EXPECT_EQ(drive.output(), "plughw:CARD=PCH,DEV=0");
+    ASSERT_EQ(send("setaudio cdrom on").code, 0u);
+    EXPECT_FALSE(drive.muted());
+    EXPECT_EQ(drive.volumeLevel(), 250) << "unmuting keeps the level";
+    ASSERT_EQ(send("setaudio cdrom output to NONE").code, 0u);
+    EXPECT_EQ(drive.output(), "none") << "the keywords in any case";
+    EXPECT_EQ(send("status cdrom output error").answer, "") << "the virtual drive has no sound to fail";
 }
 
 TEST_F(DriverTest, DoorClosedMakesTheDiscReadyAgain) {
