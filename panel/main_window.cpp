@@ -10,6 +10,7 @@
 #include "catalog/view.h"
 #include "catalog/title_fields.h"
 #include "catalog/working_copy.h"
+#include "mpris/media_control.h"
 #include "panel/dialogs.h"
 #include "panel/display.h"
 #include "panel/resources/strings.h"
@@ -355,13 +356,20 @@ plat::LResult MAINWNDPROC(plat::WindowHandle window, std::uint32_t message, plat
     case plat::msg::Paint: paintPanel(window); return 0;
     case plat::msg::Close: onCloseRequest(); return 0;
     case plat::msg::CtlColor: return onCtlColor(window, wParam, lParam);
-    case plat::msg::Command: onCommand(window, wParam, lParam); return 0;
+    case plat::msg::Command:
+        onCommand(window, wParam, lParam);
+        mediaStateChanged();
+        return 0;
     case plat::msg::Timer:
         if (wParam == pollTimerId) OnTimerTick();
+        mediaStateChanged();
         return 0;
     case plat::msg::VScroll: onVScroll(window, wParam); return 0;
     case plat::msg::InitMenu: updateMenuStates(); return 0;
-    case plat::msg::LButtonDown: OnPanelClick(plat::lowWord(std::uintptr_t(lParam)), plat::highWord(std::uintptr_t(lParam))); return 0;
+    case plat::msg::LButtonDown:
+        OnPanelClick(plat::lowWord(std::uintptr_t(lParam)), plat::highWord(std::uintptr_t(lParam)));
+        mediaStateChanged();
+        return 0;
     default: return plat::defWindowProc(window, message, wParam, lParam);
     }
 }

@@ -2,7 +2,10 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "catalog/disc_lookup.h"
+#include "mpris/media_control.h"
 #include "panel/dialogs.h"
 #include "panel/main_window.h"
 #include "panel/resources/resources.h"
@@ -88,7 +91,12 @@ int sonavelMain(plat::InstanceHandle instance, plat::InstanceHandle previous, co
                 plat::ShowMode show) {
     (void)commandLine;
     if (startProgram(instance, previous, show) == 0) return 0;
-    return runMessageLoop();
+    std::string busError;
+    if (!startMediaControl("", busError))
+        std::fprintf(stderr, "sonavel: no media controls for the desktop: %s\n", busError.c_str());
+    const int exitCode = runMessageLoop();
+    stopMediaControl();
+    return exitCode;
 }
 
 void onCloseRequest() {

@@ -63,6 +63,15 @@ void Shuffle() {
     RefreshDisplay();
 }
 
+void StraightPlay() {
+    if (!player.discPresent || !player.orderedPlay) return;
+    player.orderedPlay = 0;
+    player.programActive = 0;
+    player.orderPos = 0;
+    resetPlayOrder();
+    RefreshDisplay();
+}
+
 void ProgramDialog() {
     if (!player.discPresent) return;
     plat::dialogBox(appState.instance, "DLG_PROGRAM", appState.mainWindow, SHUFFLE_EXT);

@@ -34,6 +34,10 @@ void resetPlayOrder();
 // The Control menu's Shuffle and the panel's shuffle area.
 void Shuffle();
 
+// Leaves shuffle or program for straight play through the disc; the track that plays
+// goes on.
+void StraightPlay();
+
 // The Program dialog, while a disc is registered.
 void ProgramDialog();
 

@@ -25,16 +25,15 @@ int firstTrackBeyond(std::int32_t position) {
     return t;
 }
 
-// The last track whose start is not beyond `position` (0 before track 1).
-int trackAt(std::int32_t position) {
+int currentEntryTrack() { return playOrder[player.orderPos]; }
+
+}  // namespace
+
+int trackAtPosition(std::int32_t position) {
     int t = 0;
     while (t + 1 <= discToc.trackCount && discToc.trackStart[t + 1] <= position) ++t;
     return t;
 }
-
-int currentEntryTrack() { return playOrder[player.orderPos]; }
-
-}  // namespace
 
 void playFrom(std::int32_t position) {
     char command[48];
@@ -106,7 +105,7 @@ void PreviousTrack() {
         playFrom(startOfTrack(currentEntryTrack()));
         return;
     }
-    int t = trackAt(p);
+    int t = trackAtPosition(p);
     if (p < discToc.trackStart[t] + 3000) t = t - 1;
     if (t < 1) t = 1;
     playFrom(discToc.trackStart[t]);
@@ -136,6 +135,13 @@ void PlayTrack(int track) {
     if (track < 1 || track > discToc.trackCount) return;
     player.paused = 0;
     playFrom(discToc.trackStart[track]);
+}
+
+void SeekTo(std::int32_t position) {
+    if (!player.discPresent || !player.playing) return;
+    if (position < 0 || position > discToc.discLength + discToc.trackStart[1]) return;
+    playFrom(position);
+    if (player.paused) MciSend("pause cdrom", nullptr, 0);
 }
 
 void ToggleRepeat() {

@@ -54,6 +54,12 @@ void FastForward();
 void Rewind();
 void PlayTrack(int track);
 void ToggleRepeat();
+// Plays from `position` while a disc plays (the desktop's seek); a paused disc stays
+// paused there.
+void SeekTo(std::int32_t position);
+
+// The last track whose start is not beyond `position` (0 before track 1).
+int trackAtPosition(std::int32_t position);
 
 // Sends "play cdrom from %ld" with `position`.
 void playFrom(std::int32_t position);
