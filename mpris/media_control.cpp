@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "mpris/player_bridge.h"
+#include "player/sound.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ class PlayerAdaptor final : public QDBusAbstractAdaptor {
     Q_PROPERTY(double Rate READ rate WRITE setRate)
     Q_PROPERTY(bool Shuffle READ shuffle WRITE setShuffle)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
-    Q_PROPERTY(double Volume READ volume)
+    Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(qlonglong Position READ position)
     Q_PROPERTY(double MinimumRate READ rate)
     Q_PROPERTY(double MaximumRate READ rate)
@@ -127,6 +128,10 @@ public:
     }
     QVariantMap metadata() const { return metadataOf(media::snapshot()); }
     double volume() const { return media::snapshot().volume; }
+    void setVolume(double volume) {
+        media::setVolume(volume);
+        mediaStateChanged();
+    }
     qlonglong position() const { return qlonglong(media::positionUs()); }
     bool canGoNext() const { return media::snapshot().canGoNext; }
     bool canGoPrevious() const { return media::snapshot().canGoPrevious; }
@@ -212,11 +217,14 @@ bool startMediaControl(const std::string& busAddress, std::string& error) {
     }
     s->last = media::snapshot();
     service = std::move(s);
+    // The Options dialog changes the volume too.
+    setVolumeListener([] { mediaStateChanged(); });
     return true;
 }
 
 void stopMediaControl() {
     if (!service) return;
+    setVolumeListener({});
     service->connection->unregisterService(service->name);
     service->connection->unregisterObject(objectPath);
     delete service->object;

@@ -11,6 +11,7 @@
 #include "player/app_state.h"
 #include "player/mci_channel.h"
 #include "player/play_order.h"
+#include "player/sound.h"
 #include "player/transport.h"
 
 namespace media {
@@ -44,6 +45,7 @@ Snapshot snapshot() {
     if (s.discPresent && player.playing) s.status = player.paused ? Status::paused : Status::playing;
     s.shuffle = player.orderedPlay && !player.programActive;
     s.repeat = player.repeatOn != 0;
+    s.volume = playerMuted() ? 0.0 : playerVolume();
     if (!s.discPresent) return s;
     s.track = currentTrackNow();
     if (s.track >= 1) {
@@ -115,6 +117,11 @@ void setShuffle(bool on) {
 
 void setRepeat(bool on) {
     if ((player.repeatOn != 0) != on) ToggleRepeat();
+}
+
+void setVolume(double volume) {
+    setPlayerVolume(volume);
+    if (volume > 0 && playerMuted()) setPlayerMuted(false);
 }
 
 void raise() {

@@ -28,8 +28,7 @@ struct Snapshot {
     bool canSeek = false;
     bool shuffle = false;         // SHUF lit (a shuffled order, not a program)
     bool repeat = false;          // REPEAT lit
-    double volume = 1.0;
-    bool volumeSettable = false;
+    double volume = 1.0;          // what is heard: 0 while muted
 
     bool operator==(const Snapshot&) const = default;
 };
@@ -62,6 +61,8 @@ bool setPosition(int track, std::int64_t positionUs);
 void setShuffle(bool on);
 // Repeat on or off (the REPEAT button when it differs).
 void setRepeat(bool on);
+// Sets the volume (0 … 1); a volume above 0 ends a mute.
+void setVolume(double volume);
 // Shows the main window in front.
 void raise();
 // File > Exit, with its questions.

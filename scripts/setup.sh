@@ -16,6 +16,7 @@ packages=(
   libcdio-dev libcdio-paranoia-dev libasound2-dev
   libsqlite3-dev
   xvfb xauth
+  dbus-daemon playerctl desktop-file-utils appstream
 )
 
 install_missing() {

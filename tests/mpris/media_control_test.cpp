@@ -14,6 +14,7 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "player/play_order.h"
+#include "player/sound.h"
 #include "player/transport.h"
 #include "tests/mpris/bus_fixture.h"
 
@@ -226,10 +227,23 @@ TEST_F(MediaControl, ShuffleAndLoopStatusAreTheShuffleAndRepeatButtons) {
     EXPECT_EQ(text(recorder_.last(QStringLiteral("LoopStatus"))), "Playlist");
 }
 
-TEST_F(MediaControl, VolumeIsFullAndReadOnly) {
+TEST_F(MediaControl, VolumeIsThePlayersVolumeAndMuteHearsNothing) {
     startWithTitledDisc();
     EXPECT_DOUBLE_EQ(get(QStringLiteral("Volume")).toDouble(), 1.0);
-    EXPECT_EQ(set(QStringLiteral("Volume"), 0.5).type(), QDBusMessage::ErrorMessage);
+    set(QStringLiteral("Volume"), 0.25);
+    EXPECT_DOUBLE_EQ(playerVolume(), 0.25);
+    EXPECT_DOUBLE_EQ(get(QStringLiteral("Volume")).toDouble(), 0.25);
+    set(QStringLiteral("Volume"), 7.0);  // beyond the top: full
+    EXPECT_DOUBLE_EQ(playerVolume(), 1.0);
+
+    // A change made elsewhere (the Options dialog) is signalled.
+    recorder_.clear();
+    setPlayerMuted(true);
+    ASSERT_TRUE(pumpUntil([&] { return recorder_.last(QStringLiteral("Volume")).isValid(); }));
+    EXPECT_DOUBLE_EQ(recorder_.last(QStringLiteral("Volume")).toDouble(), 0.0);
+    set(QStringLiteral("Volume"), 0.5);
+    EXPECT_FALSE(playerMuted());
+    EXPECT_DOUBLE_EQ(playerVolume(), 0.5);
 }
 
 TEST_F(MediaControl, RaiseRestoresTheWindowAndQuitExitsAsFileExit) {
