@@ -68,9 +68,7 @@ protected:
     }
 
     static ToolRun tool(const std::string& arguments) {
-        const char* binaryDir = std::getenv("SONAVEL_TEST_BINARY_DIR");
-        const std::string command =
-            std::string(binaryDir ? binaryDir : ".") + "/tools/catalog/sonavel-catalog " + arguments + " 2>&1";
+        const std::string command = std::string(SONAVEL_CATALOG_TOOL) + " " + arguments + " 2>&1";
         std::FILE* pipe = ::popen(command.c_str(), "r");
         ToolRun run{-1, ""};
         if (pipe == nullptr) return run;
