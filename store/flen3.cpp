@@ -21,6 +21,7 @@
 #include "store/errors.h"
 #include "store/lock.h"
 #include "store/mu.h"
+#include "store/presence.h"
 
 #define FAIL(fn, code) errSet(kModFlen3, (fn), (code), __LINE__)
 
@@ -601,6 +602,15 @@ LioFd* lioOpen(const char* path, uint16_t mode) {
   if (get16(d, lioHdr::kState) != kStateClean) {
     mode = kModeShared | kModeReadOnly;
     FAIL(kFnLioOpen, kErrLioCorrupt);
+  }
+  if (!(mode & kModeReadOnly)) {
+    muClearDead(d);
+    if (presenceJoin(fd, getProcId()) != 0) {
+      muAbort(d, took);
+      abandonOpen(d);
+      FAIL(kFnLioOpen, kErrFileLock);
+      return nullptr;
+    }
   }
   if (isData) {
     d->self = d;

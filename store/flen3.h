@@ -144,6 +144,8 @@ struct LioFd {
   int16_t maxKeys;       // 2 * order
   int16_t pagesMoved;    // 1 after a page allocation: re-find the cursor
   int16_t headerLocked;  // master: 1 while this process holds the header lock
+  int16_t holdsFile;     // master: 1 while this handle owns the file; it then
+                         // keeps the header lock from open to close
   LioCacheSlot* cache;   // this index's cache, null for none
   int16_t* slotCount;    // number of slots of that cache
   int16_t cacheKind;     // 0 none, 1 private, 2 shared pool

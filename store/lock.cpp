@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <cerrno>
 #include <string>
 
@@ -105,6 +106,33 @@ int16_t hdrLock(int fd) {
   return setLock(fd, F_WRLCK) < 0 ? -1 : 0;
 }
 
+namespace {
+int32_t headerLockWaitMs = 1000;
+}
+
+int32_t lockSetWait(int32_t milliseconds) {
+  int32_t old = headerLockWaitMs;
+  headerLockWaitMs = milliseconds < 0 ? 0 : milliseconds;
+  return old;
+}
+
+int16_t hdrLockWait(int fd) {
+  if (hdrLock(fd) == 0) return 0;
+  struct timespec start {};
+  clock_gettime(CLOCK_MONOTONIC, &start);
+  useconds_t pause = 200;
+  for (;;) {
+    if (errno != EAGAIN && errno != EACCES && errno != EINTR) return -1;
+    struct timespec now {};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    int64_t waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    if (waited >= headerLockWaitMs) return -1;
+    usleep(pause);
+    if (pause < 5000) pause *= 2;
+    if (hdrLock(fd) == 0) return 0;
+  }
+}
+
 int16_t hdrUnlock(int fd) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return -1;
   return setLock(fd, F_UNLCK) < 0 ? -1 : 0;
@@ -155,6 +183,19 @@ int16_t lockRemoveAll(uint8_t* list, int16_t* count, int16_t id) {
   }
   for (int i = 0; i < *count;) {
     if (idAt(list, i) == id)
+      removeAt(list, count, i);  // look at the entry moved in
+    else
+      ++i;
+  }
+  return *count;
+}
+
+int16_t lockRemoveDead(uint8_t* list, int16_t* count, int16_t self, bool (*alive)(int16_t id, void* ctx),
+                       void* ctx) {
+  *count = clampCount(*count);
+  for (int i = 0; i < *count;) {
+    int16_t id = idAt(list, i);
+    if (id != self && !alive(id, ctx))
       removeAt(list, count, i);  // look at the entry moved in
     else
       ++i;

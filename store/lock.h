@@ -45,6 +45,23 @@ void lockSetIdFile(const char* path);
 int16_t hdrLock(int fd);
 int16_t hdrUnlock(int fd);
 
+// Takes the lock on byte 0, waiting while another handle holds it, for at
+// most the header-lock wait (1000 ms unless lockSetWait set another). A holder
+// is alive (the lock goes with its process), and the store's operations hold
+// it for milliseconds, so waiting is better than failing at once.
+// Returns 0, or -1 (nothing recorded) when the wait ran out or the call fails.
+int16_t hdrLockWait(int fd);
+
+// Sets the header-lock wait in milliseconds (0: a single try); returns the
+// previous value.
+int32_t lockSetWait(int32_t milliseconds);
+
+// A list entry whose process has no handle open on the file any more.
+// Removes from the list every entry of another process than self for which
+// alive (the process id) is false; returns the new count.
+int16_t lockRemoveDead(uint8_t* list, int16_t* count, int16_t self, bool (*alive)(int16_t id, void* ctx),
+                       void* ctx);
+
 // In all list routines `count` is clamped to 0 .. 30, so a count read from a
 // corrupt header never leads outside the list.
 

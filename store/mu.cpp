@@ -18,13 +18,12 @@
 
 #include "store/errors.h"
 #include "store/lock.h"
+#include "store/presence.h"
 
 #define FAIL(fn, code) errSet(kModMu, (fn), (code), __LINE__)
 #define FAIL_MODE(fn, code) errSet(kModBtreev33, (fn), (code), __LINE__)
 
 namespace {
-
-constexpr int kLockAttempts = 10;
 
 int16_t get16h0(const LioFd* d, int off) { return lioGet16(d->master->header + off); }
 void put16h0(LioFd* d, int off, int16_t v) { lioPut16(d->master->header + off, v); }
@@ -93,13 +92,18 @@ int16_t muEntry(LioFd* desc) {
     return 0;
   }
   if (m->headerLocked) return 0;
-  bool locked = false;
-  for (int attempt = 0; attempt < kLockAttempts && !locked; ++attempt)
-    locked = hdrLock(m->fd) == 0;
-  if (!locked) return FAIL(kFnMuEntry, kErrFileLock);
-  // A file this process holds exclusively has the authoritative header in
-  // memory (changes since the last write included): re-reading it would lose
-  // them. Only a file still being opened is read here.
+  // A file this handle owns has the authoritative header in memory (changes
+  // since the last write included): re-reading it would lose them. Its header
+  // lock is kept from open to close, so nobody else is inside the file.
+  if (m->holdsFile) {
+    m->headerLocked = 1;
+    return 1;
+  }
+  if (hdrLockWait(m->fd) != 0) {
+    // The owner keeps the lock while it holds the file.
+    if (presenceOwnerAlive(m->fd)) FAIL(kFnMuEntry, kErrOwned);
+    return FAIL(kFnMuEntry, kErrFileLock);
+  }
   bool heldExclusively = (m->mode & kModeExclusive) && m->self == m;
   if (heldExclusively) {
     m->headerLocked = 1;
@@ -109,13 +113,37 @@ int16_t muEntry(LioFd* desc) {
     hdrUnlock(m->fd);
     return headReadFailure(__LINE__);
   }
+  // An owner whose mark is gone died without closing: its claim is cleared
+  // (the open that follows writes the header back).
   int16_t owner = get16h0(m, lioHdr::kOwner);
-  if (owner != 0 && (owner != getProcId() || heldByOtherHandle(m))) {
-    hdrUnlock(m->fd);
-    return FAIL(kFnMuEntry, kErrOwned);
+  if (owner != 0) {
+    if (heldByOtherHandle(m) || presenceOwnerAlive(m->fd)) {
+      hdrUnlock(m->fd);
+      return FAIL(kFnMuEntry, kErrOwned);
+    }
+    put16h0(m, lioHdr::kOwner, 0);
   }
   m->headerLocked = 1;
   return 1;
+}
+
+void muClearDead(LioFd* desc) {
+  LioFd* m = desc->master;
+  int16_t me = getProcId();
+  bool others = presenceOthers(m->fd);
+  if (!others) put16h0(m, lioHdr::kOpenCount, 0);
+  struct Probe {
+    static bool alive(int16_t id, void* ctx) { return presenceProcAlive(*static_cast<int*>(ctx), id); }
+  };
+  int fd = m->fd;
+  for (int i = 0; i < m->count; ++i) {
+    LockList list(m[i].header);
+    if (!others)
+      lockRemoveAll(list.entries(), &list.count, 0);
+    else
+      lockRemoveDead(list.entries(), &list.count, me, &Probe::alive, &fd);
+    list.store();
+  }
 }
 
 void muForget(const LioFd* master) {
@@ -130,7 +158,7 @@ int16_t muExit(LioFd* desc, int16_t took) {
   put16h0(m, lioHdr::kChangeCount,
           static_cast<int16_t>(static_cast<uint16_t>(get16h0(m, lioHdr::kChangeCount)) + 1));
   if (writeHead(m, kStateClean) < 0) return FAIL(kFnMuExit, kErrHeadWrite);
-  hdrUnlock(m->fd);
+  if (!m->holdsFile) hdrUnlock(m->fd);
   m->headerLocked = 0;
   return 0;
 }
@@ -138,7 +166,7 @@ int16_t muExit(LioFd* desc, int16_t took) {
 int16_t muAbort(LioFd* desc, int16_t took) {
   if (took != 1) return 0;
   LioFd* m = desc->master;
-  hdrUnlock(m->fd);
+  if (!m->holdsFile) hdrUnlock(m->fd);
   m->headerLocked = 0;
   return 0;
 }
@@ -226,7 +254,12 @@ int32_t lioSetMode(LioFd* desc, uint16_t mode) {
     put16h0(m, lioHdr::kOwner, 0);
     muForget(m);
     bool cacheFailed = !m->isData && lioSetCache(m, 2, 1) < 0;
+    // The header goes back under the lock kept as owner, which is then given up.
+    m->headerLocked = 1;
     if (muExit(m, 1) < 0) return FAIL_MODE(kFnLioSetMode, kErrFileLock);
+    m->holdsFile = 0;
+    presenceDropOwner(m->fd);
+    hdrUnlock(m->fd);
     m->mode = mode;
     if (cacheFailed) return FAIL_MODE(kFnLioSetMode, 0);
     return m->mode;
@@ -253,9 +286,16 @@ int32_t lioSetMode(LioFd* desc, uint16_t mode) {
       muAbort(m, took);
       return FAIL_MODE(kFnLioSetMode, kErrOwned);
     }
+    if (presenceTakeOwner(m->fd) != 0) {
+      muAbort(m, took);
+      return FAIL_MODE(kFnLioSetMode, kErrOwned);
+    }
     put16h0(m, lioHdr::kOwner, me);
     takeHold(m);
     m->mode = static_cast<uint16_t>(mode & ~kModeShared);
+    // The owner keeps the header lock (taken by the entry above, or by the
+    // open this switch is part of) until it closes or gives the file up.
+    m->holdsFile = 1;
     if (muExit(m, took) < 0) {
       muAbort(m, took);
       return FAIL_MODE(kFnLioSetMode, kErrFileLock);

@@ -15,17 +15,25 @@
 
 #include "store/flen3.h"
 
-// Takes the header lock (up to 10 attempts, no wait) and re-reads the header
-// block (not for a file this process holds exclusively: its header in memory
-// is the newer one). Returns 1 when this call took the lock, 0 when nothing was taken
-// (read-only mode: the header is only re-read; or the lock is already held).
+// Takes the header lock (waiting for it as hdrLockWait does) and re-reads the
+// header block (not for a file this process holds exclusively: its header in
+// memory is the newer one; the owner keeps the lock from open to close).
+// Returns 1 when this call took the lock, 0 when nothing was taken (read-only
+// mode: the header is only re-read; or the lock is already held). An owner
+// field whose process is gone (presence.h) is cleared in memory.
 // Fails, with the lock released: 3 the header could not be read, 13 the lock
-// could not be had, 19 another process owns the file (or, in this process,
-// another handle holds it exclusively), 23 the header block holds impossible
-// values.
+// could not be had (with 19 before it when a live owner holds the file), 19
+// another live process owns the file (or, in this process, another handle
+// holds it exclusively), 23 the header block holds impossible values.
 // REQUIRES: desc is a descriptor of the file layer, also one of a file still
 // being opened (its master's fd, mode, count and headerSize set).
 int16_t muEntry(LioFd* desc);
+
+// Clears what dead processes left in the header block read by muEntry: with
+// no other handle open on the file the open count and every lock list; else
+// the lock-list entries of processes without a handle on the file.
+// REQUIRES: the header lock is held.
+void muClearDead(LioFd* desc);
 
 // Forgets that master holds its file exclusively; the file layer calls it
 // when the file is closed. Another handle of this process may then take it.

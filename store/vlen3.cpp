@@ -71,6 +71,7 @@
 
 #include "store/errors.h"
 #include "store/lock.h"
+#include "store/presence.h"
 #include "store/vlmu.h"
 
 
@@ -350,6 +351,19 @@ int16_t enlist(VlFd* fd) {
   }
   return 0;
 }
+
+}  // namespace
+
+bool vlHeldInProcess(const VlFd* fd) {
+  struct stat m {};
+  if (fstat(fd->mapFd, &m) != 0) return false;
+  for (const OpenPair& other : openPairs)
+    if (other.fd != fd && other.mapDev == m.st_dev && other.mapIno == m.st_ino && other.fd->holdsFile)
+      return true;
+  return false;
+}
+
+namespace {
 
 void delist(VlFd* fd) {
   for (auto it = openPairs.begin(); it != openPairs.end(); ++it) {
@@ -763,7 +777,13 @@ VlFd* vlOpen(const char* base, uint16_t mode) {
     // A header that cannot be right keeps its own code.
     return fail(storeError.code == kErrVlCorrupt ? 0 : kErrFileLock, __LINE__, 0);
   }
-  fd->header.openHandles++;
+  // A read-only handle writes nothing, its close included: it is not counted.
+  const bool readOnlyAsked = (mode & kVlReadOnly) != 0;
+  if (!readOnlyAsked) {
+    vlClearDead(fd);
+    if (presenceJoin(fd->mapFd, vlProcId()) != 0) return fail(kErrFileLock, __LINE__, took);
+    fd->header.openHandles++;
+  }
   if (fd->header.version != kVlVersion || fd->header.versionExt != 0)
     errSet(kMod, kFnVlOpen, kErrVersion, __LINE__);
   const bool corrupt = fd->header.state != kVlStateClean;
@@ -781,6 +801,9 @@ VlFd* vlOpen(const char* base, uint16_t mode) {
   uint16_t asked = mode;
   if (!(asked & (kVlShared | kVlExclusive))) asked |= kVlShared;
   if (vlSetMode(fd, asked) < 0) return fail(0, __LINE__, took);
+  // The keyed set's exclusive open: nobody else gets into the pair, not even
+  // for a moment, until the close.
+  if ((fd->mode & kVlExclusive) && !(fd->mode & kVlReadOnly)) vlHoldPair(fd, true, true);
   fd->header.state = kVlStateClean;
   if (vlMuExit(fd, took) < 0) errSet(kMod, kFnVlOpen, kErrUnlock, __LINE__);
   return fd;

@@ -84,6 +84,8 @@ struct VlFd {
   VlHeader header;       // image of the mapper header
   const VlFd* self;      // validity mark: points to this handle while open
   int16_t headerLocked;  // 1 while this handle holds the mapper's header lock
+  int16_t holdsFile;     // 1 while this handle holds the owner mark (presence.h)
+  int16_t keepsLock;     // 1 while it also keeps the header lock to its close
   int mapFd;             // mapper file descriptor
   int storeFd;           // store file descriptor
   uint16_t mode;         // mode word
@@ -94,6 +96,9 @@ struct VlFd {
   int16_t peers;           // other handles of this process open on the pair
   VlReadCache* readCache;  // kept map entries and records
 };
+
+// True when another handle of this process on fd's pair holds its owner mark.
+bool vlHeldInProcess(const VlFd* fd);
 
 // Bits of VlFd::heldHere.
 inline constexpr int16_t kVlHeldAsOwner = 1;  // this process is the pair's owner

@@ -13,15 +13,12 @@
 
 #include "store/errors.h"
 #include "store/lock.h"
+#include "store/presence.h"
 
 namespace {
 
 constexpr const char* kMod = kModVlmu;
-constexpr int kLockAttempts = 10;
 constexpr uint16_t kLowBits = 0x3FFF;
-
-// The process id is only asked for when an owner is set.
-bool ownedElsewhere(const VlHeader& h) { return h.owner != 0 && h.owner != vlProcId(); }
 
 // True when the lock table holds a record of another process.
 bool foreignLocks(const VlHeader& h, int16_t pid) {
@@ -38,6 +35,15 @@ bool foreignLocks(const VlHeader& h, int16_t pid) {
 
 int16_t vlProcId() { return getProcId(); }
 
+namespace {
+
+// Gives the header lock back, unless the handle keeps it as the pair's holder.
+void unlockUnlessHeld(VlFd* fd) {
+  if (!fd->keepsLock) hdrUnlock(fd->mapFd);
+}
+
+}  // namespace
+
 int32_t vlMuEntry(VlFd* fd) {
   if (!vlCheckFd(fd, 0)) return -1;
   if (fd->mode & kVlReadOnly) {
@@ -45,17 +51,27 @@ int32_t vlMuEntry(VlFd* fd) {
     return 0;
   }
   if (fd->headerLocked) return 0;
-  bool locked = false;
-  for (int attempt = 0; attempt < kLockAttempts && !locked; ++attempt)
-    locked = hdrLock(fd->mapFd) == 0;
-  if (!locked) return errSet(kMod, kFnVlMuEntry, kErrFileLock, __LINE__);
+  if (hdrLockWait(fd->mapFd) != 0) {
+    // A handle that has the pair exclusively keeps the lock to its close.
+    if (presenceOwnerAlive(fd->mapFd)) errSet(kMod, kFnVlMuEntry, kErrOwned, __LINE__);
+    return errSet(kMod, kFnVlMuEntry, kErrFileLock, __LINE__);
+  }
   if (readVlHead(fd) < 0) {
-    hdrUnlock(fd->mapFd);
+    unlockUnlessHeld(fd);
     return errSet(kMod, kFnVlMuEntry, 0, __LINE__);
   }
-  if (ownedElsewhere(fd->header)) {
-    hdrUnlock(fd->mapFd);
-    return errSet(kMod, kFnVlMuEntry, kErrOwned, __LINE__);
+  // An owner whose mark is gone died without closing: its claim is cleared
+  // (the operation's exit writes the header back).
+  // Another handle of this process that owns the pair lets this one in.
+  if (fd->header.owner != 0 && !fd->holdsFile) {
+    if (presenceOwnerAlive(fd->mapFd)) {
+      if (fd->header.owner != vlProcId() || !vlHeldInProcess(fd)) {
+        unlockUnlessHeld(fd);
+        return errSet(kMod, kFnVlMuEntry, kErrOwned, __LINE__);
+      }
+    } else {
+      fd->header.owner = 0;
+    }
   }
   fd->headerLocked = 1;
   return 1;
@@ -65,7 +81,7 @@ int32_t vlMuExit(VlFd* fd, int32_t took) {
   if (took != 1) return 0;
   fd->header.state = kVlStateClean;
   const int32_t written = writeVlHead(fd);
-  hdrUnlock(fd->mapFd);
+  unlockUnlessHeld(fd);
   fd->headerLocked = 0;
   if (written < 0) return errSet(kMod, kFnVlMuEntry, 0, __LINE__);
   return 0;
@@ -73,9 +89,39 @@ int32_t vlMuExit(VlFd* fd, int32_t took) {
 
 int32_t vlMuAbort(VlFd* fd, int32_t took) {
   if (took != 1) return 0;
-  hdrUnlock(fd->mapFd);
+  unlockUnlessHeld(fd);
   fd->headerLocked = 0;
   return 0;
+}
+
+void vlHoldPair(VlFd* fd, bool hold, bool keepLock) {
+  if (hold) {
+    if (!fd->holdsFile && presenceTakeOwner(fd->mapFd) != 0) return;
+    fd->holdsFile = 1;
+    fd->keepsLock = keepLock ? 1 : 0;
+    return;
+  }
+  if (!fd->holdsFile) return;
+  const bool kept = fd->keepsLock != 0;
+  fd->holdsFile = 0;
+  fd->keepsLock = 0;
+  presenceDropOwner(fd->mapFd);
+  if (kept && !fd->headerLocked) hdrUnlock(fd->mapFd);
+}
+
+void vlClearDead(VlFd* fd) {
+  VlHeader& h = fd->header;
+  if (!presenceOthers(fd->mapFd)) {
+    h.openHandles = 0;
+    h.owner = 0;
+    lockRemoveAll(h.locks, &h.lockCount, 0);
+    return;
+  }
+  struct Probe {
+    static bool alive(int16_t id, void* ctx) { return presenceProcAlive(*static_cast<int*>(ctx), id); }
+  };
+  int mapFd = fd->mapFd;
+  lockRemoveDead(h.locks, &h.lockCount, vlProcId(), &Probe::alive, &mapFd);
 }
 
 int32_t vlSetMode(VlFd* fd, uint16_t mode) {
@@ -98,6 +144,7 @@ int32_t vlSetMode(VlFd* fd, uint16_t mode) {
     const int32_t written = took == 1 ? vlMuExit(fd, took) : writeVlHead(fd);
     if (written < 0) return errSet(kMod, kFnVlSetMode, 0, __LINE__);
     fd->mode = mode;
+    vlHoldPair(fd, false);
     return 0;
   }
 
@@ -114,6 +161,7 @@ int32_t vlSetMode(VlFd* fd, uint16_t mode) {
       return errSet(kMod, kFnVlSetMode, kErrFileLock, __LINE__);
     }
     fd->header.owner = pid;
+    vlHoldPair(fd, true);
     vlResetReads(fd, static_cast<int16_t>(fd->heldHere | kVlHeldAsOwner));
     const uint16_t newMode = static_cast<uint16_t>((mode & ~kVlShared) | kVlPageThrough);
     const int32_t written = took == 1 ? vlMuExit(fd, took) : writeVlHead(fd);

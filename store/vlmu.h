@@ -33,6 +33,17 @@ int32_t vlMuExit(VlFd* fd, int32_t took);
 // Gives back a lock taken by vlMuEntry (took == 1) without writing. Returns 0.
 int32_t vlMuAbort(VlFd* fd, int32_t took);
 
+// hold: the handle takes the owner mark (presence.h), and with keepLock also
+// keeps the mapper's header lock from now to its close, so no other handle
+// gets into the pair, not even for a moment; false gives both up.
+void vlHoldPair(VlFd* fd, bool hold, bool keepLock = false);
+
+// Clears what dead processes left in the header just read by vlMuEntry: with
+// no other handle open on the pair the open count, the owner and the lock
+// table; else the lock-table entries of processes without a handle on it.
+// REQUIRES: the header lock is held.
+void vlClearDead(VlFd* fd);
+
 // Sets the mode word; 0 asks for it.
 // REQUIRES of mode: at most one of the 14 low bits, exactly one of kVlShared
 // and kVlExclusive (20 otherwise).

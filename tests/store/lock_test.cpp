@@ -301,18 +301,30 @@ TEST_F(Locking, SharedModeLetsTwoProcessesWork) {
   EXPECT_EQ(le32(readAll(path), 24), 2);
 }
 
-TEST_F(Locking, ForeignOwnerInTheHeaderKeepsOpensOut) {
+// An owner, open count and record locks left by processes that are gone (no
+// handle holds their marks) are cleared by the next open.
+TEST_F(Locking, WhatDeadProcessesLeftIsClearedByTheNextOpen) {
   std::string path = makeData("d.dt");
   std::vector<uint8_t> bytes = readAll(path);
-  put16(bytes, 66, 31000);
+  put16(bytes, 64, 3);      // open count
+  put16(bytes, 66, 31000);  // owner
+  put16(bytes, 68, 1);      // one record lock of process 31001
+  put32(bytes, 70, 1);
+  put16(bytes, 74, 31001);
   writeAll(path, bytes);
-  EXPECT_EQ(lioOpen(path.c_str(), kExclusive), nullptr);
-  EXPECT_EQ(storeError.code, kErrFileLock);
-  EXPECT_TRUE(storetest::historyHas(kErrOwned));
-  LioFd* d = lioOpen(path.c_str(), kModeShared | kModeReadOnly);
+  LioFd* d = lioOpen(path.c_str(), kModeShared | kModeReadOnly);  // reads, changes nothing
   ASSERT_NE(d, nullptr);
   EXPECT_EQ(lioClose(d), 0);
-  EXPECT_EQ(le16(readAll(path), 66), 31000);  // nothing here clears a foreign owner
+  EXPECT_EQ(le16(readAll(path), 66), 31000);
+
+  d = lioOpen(path.c_str(), kExclusive);
+  ASSERT_NE(d, nullptr) << errFormat();
+  EXPECT_EQ(le16(readAll(path), 64), 1);
+  EXPECT_EQ(le16(readAll(path), 66), getProcId());
+  EXPECT_EQ(le16(readAll(path), 68), 0);
+  EXPECT_EQ(lioClose(d), 0);
+  EXPECT_EQ(le16(readAll(path), 64), 0);
+  EXPECT_EQ(le16(readAll(path), 66), 0);
 }
 
 // ---------------------------------------------------------------------------

@@ -5,48 +5,14 @@
 
 #include <functional>
 
+#include "store/lock.h"
+#include "tests/store/child_process.h"
 #include "tests/store/vlen_fixture.h"
 
 namespace vltest {
 namespace {
 
-// A child process that runs `body` and reports through its exit status.
-// The child signals with ready() and then waits until the parent calls go().
-class Child {
- public:
-  explicit Child(std::function<int(Child&)> body) {
-    if (pipe(toParent_) != 0 || pipe(toChild_) != 0) std::abort();
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int status = body(*this);
-      _exit(status);
-    }
-  }
-  ~Child() {
-    if (pid_ > 0) join();
-    for (int f : {toParent_[0], toParent_[1], toChild_[0], toChild_[1]}) close(f);
-  }
-  void ready() { (void)!write(toParent_[1], "r", 1); }
-  void waitForGo() {
-    char c;
-    (void)!read(toChild_[0], &c, 1);
-  }
-  void waitReady() {
-    char c;
-    ASSERT_EQ(read(toParent_[0], &c, 1), 1);
-  }
-  void go() { (void)!write(toChild_[1], "g", 1); }
-  int join() {
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int toParent_[2] = {-1, -1}, toChild_[2] = {-1, -1};
-};
+using storetest::Child;
 
 class VlTwoProcesses : public VlPair {
  protected:
@@ -112,12 +78,14 @@ TEST_F(VlTwoProcesses, HeaderLockHeldElsewhereFailsTheOperation) {
     return vlClose(other) == 0 ? 0 : 2;
   });
   holder.waitReady();
+  const int32_t wait = lockSetWait(50);  // the holder never lets go meanwhile
   char buf[200];
   EXPECT_EQ(vlRead(fd_, first_, buf, 0), -1);
   EXPECT_EQ(storeError.code, kErrFileLock);
   storetest::resetErrors();
   EXPECT_EQ(vlWrite(fd_, first_, "x", 1), -1);
   EXPECT_EQ(storeError.code, kErrFileLock);
+  lockSetWait(wait);
   holder.go();
   EXPECT_EQ(holder.join(), 0);
   EXPECT_EQ(vlRead(fd_, first_, buf, 0), 100);
