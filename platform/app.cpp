@@ -5,6 +5,7 @@
 
 
 #include "platform/core_state.h"
+#include "platform/text/codepage.h"
 
 namespace plat {
 namespace internal {
@@ -34,14 +35,17 @@ Handle newHandle() {
     return ++next;
 }
 
-QString toQt(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+QString toQt(const std::string& text) {
+    const std::string utf8 = codepage::toUtf8(text);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
 
 std::string fromQt(const QString& text) {
-    std::string out;
-    out.reserve(std::size_t(text.size()));
-    for (QChar c : text) out.push_back(c.unicode() < 256 ? char(c.unicode()) : '?');
-    return out;
+    const QByteArray utf8 = text.toUtf8();
+    return codepage::fromUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size())));
 }
+
+std::size_t storedLength(const QString& text) { return fromQt(text).size(); }
 
 QString withoutMnemonics(const std::string& text) {
     std::string out;

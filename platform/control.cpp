@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTextOption>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -209,6 +210,62 @@ QWidget* makeList(WindowRecord* record, QWidget* parent) {
     return list;
 }
 
+// Holds an edit's text to its limit in bytes of the stored form. An insertion that would
+// pass the limit (a typed character, a paste, an input method's text) keeps as many of
+// its characters as fit, never half of one; a change that does not make the text
+// longer is always taken, so a longer text the program set can still be shortened.
+class StoredLimitValidator final : public QValidator {
+public:
+    StoredLimitValidator(std::size_t limit, QObject* parent) : QValidator(parent), limit_(limit) {}
+
+    void setLimit(std::size_t limit) { limit_ = limit; }
+    // The text as it is now, which the next change is measured against.
+    void keep(const QString& text) const { kept_ = text; }
+
+    State validate(QString& input, int& pos) const override {
+        const std::size_t length = storedLength(input);
+        if (length <= limit_ || length <= storedLength(kept_)) {
+            kept_ = input;
+            return Acceptable;
+        }
+        // The changed part lies between what the old and the new text share at their
+        // start and at their end.
+        qsizetype head = 0;
+        while (head < kept_.size() && head < input.size() && kept_[head] == input[head]) ++head;
+        if (head > 0 && input[head - 1].isHighSurrogate()) --head;
+        qsizetype tail = 0;
+        while (tail < kept_.size() - head && tail < input.size() - head &&
+               kept_[kept_.size() - 1 - tail] == input[input.size() - 1 - tail])
+            ++tail;
+        if (tail > 0 && input[input.size() - tail].isLowSurrogate()) --tail;
+        const QString start = input.left(head);
+        const QString end = input.right(tail);
+        QList<uint> inserted = input.mid(head, input.size() - head - tail).toUcs4();
+        QString candidate = start + end;
+        while (!inserted.isEmpty()) {
+            const QString middle = QString::fromUcs4(reinterpret_cast<const char32_t*>(inserted.constData()), inserted.size());
+            if (storedLength(start + middle + end) <= limit_) {
+                candidate = start + middle + end;
+                break;
+            }
+            inserted.removeLast();
+        }
+        if (storedLength(candidate) > limit_ && storedLength(candidate) > storedLength(kept_)) return Invalid;
+        pos = int(candidate.size() - end.size());
+        input = candidate;
+        kept_ = input;
+        return Acceptable;
+    }
+
+private:
+    std::size_t limit_;
+    mutable QString kept_;
+};
+
+StoredLimitValidator* limitOf(QLineEdit* edit) {
+    return dynamic_cast<StoredLimitValidator*>(const_cast<QValidator*>(edit->validator()));
+}
+
 QWidget* makeEdit(WindowRecord* record, QWidget* parent, const std::string& text) {
     auto* edit = new Control<QLineEdit>(parent);
     edit->handle = record->handle;
@@ -357,6 +414,8 @@ void setControlText(WindowRecord* record, const std::string& text) {
     if (!w) return;
     switch (record->type) {
         case ControlType::edit:
+            // The program's own text is not held to the typing limit.
+            if (StoredLimitValidator* limit = limitOf(static_cast<QLineEdit*>(w))) limit->keep(toQt(text));
             static_cast<QLineEdit*>(w)->setText(toQt(text));
             notifyByHandle(handle, notify::editUpdate);
             notifyByHandle(handle, notify::editChange);
@@ -482,11 +541,22 @@ bool setControlFont(WindowHandle control, FontHandle font, bool redraw) {
     return true;
 }
 
-bool editSetLimit(WindowHandle edit, std::size_t maxChars) {
+bool editSetLimit(WindowHandle edit, std::size_t maxBytes) {
     WindowRecord* record = findWindow(edit);
     if (!record || record->type != ControlType::edit) return false;
-    record->limit = maxChars;
-    static_cast<QLineEdit*>(record->widget.data())->setMaxLength(maxChars == 0 ? 32767 : int(std::min<std::size_t>(maxChars, 32767)));
+    record->limit = maxBytes;
+    auto* line = static_cast<QLineEdit*>(record->widget.data());
+    StoredLimitValidator* limit = limitOf(line);
+    if (maxBytes == 0) {
+        line->setValidator(nullptr);
+        delete limit;
+    } else if (limit) {
+        limit->setLimit(maxBytes);
+    } else {
+        limit = new StoredLimitValidator(maxBytes, line);
+        limit->keep(line->text());
+        line->setValidator(limit);
+    }
     return true;
 }
 

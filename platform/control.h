@@ -46,8 +46,9 @@ int ctlColorKindOf(WindowHandle window);
 // repaints it at once. SetFont sent to a control does the same.
 bool setControlFont(WindowHandle control, FontHandle font, bool redraw = true);
 
-// Edit: the most characters the user can type (0: no limit, the default).
-bool editSetLimit(WindowHandle edit, std::size_t maxChars);
+// Edit: the most bytes the user's text may take in its stored form (whole characters;
+// 0: no limit, the default). The program's own texts are not limited.
+bool editSetLimit(WindowHandle edit, std::size_t maxBytes);
 
 // Scroll bar.
 bool setScrollRange(WindowHandle scrollBar, std::int32_t minPos, std::int32_t maxPos, bool redraw = true);

@@ -164,9 +164,12 @@ void wakeUp();
 // Delivers a key message to a control's Qt widget.
 void replayKey(WindowRecord* record, std::uint32_t message, WParam wParam, LParam lParam);
 
-// Latin-1 text.
+// The one crossing between the program's text bytes and Qt's strings, by the code
+// page rule of platform/text/codepage.h.
 QString toQt(const std::string& text);
 std::string fromQt(const QString& text);
+// How many bytes `text` takes in its stored form.
+std::size_t storedLength(const QString& text);
 // "&x" as x, "&&" as "&".
 QString withoutMnemonics(const std::string& text);
 

@@ -260,7 +260,7 @@ LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& nam
     if (tmpl.style & dlgStyle::caption) flags |= Qt::WindowTitleHint;
     if (tmpl.style & dlgStyle::systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     frame->setWindowFlags(flags);
-    frame->setWindowTitle(QString::fromLatin1(tmpl.caption.c_str()));
+    frame->setWindowTitle(internal::toQt(tmpl.caption));
     frame->setFont(font);
     frame->setWindowModality(Qt::ApplicationModal);
     const Rect box = placeInDialogUnits(tmpl.x, tmpl.y, tmpl.cx, tmpl.cy, state.base);

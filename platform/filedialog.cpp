@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/app.h"
+#include "platform/core_state.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "platform/testscript.h"
@@ -40,11 +41,11 @@ QStringList nameFilters(const char* filter) {
         const std::string pattern = p;
         p += pattern.size() + 1;
         QStringList patterns;
-        for (QString one : QString::fromLatin1(pattern.c_str()).split(u';', Qt::SkipEmptyParts)) {
+        for (QString one : internal::toQt(pattern).split(u';', Qt::SkipEmptyParts)) {
             one = one.trimmed();
             patterns << (one == QLatin1String("*.*") ? QStringLiteral("*") : one);
         }
-        out << QString::fromLatin1(display.c_str()) + QLatin1String(" (") + patterns.join(u' ') + QLatin1Char(')');
+        out << internal::toQt(display) + QLatin1String(" (") + patterns.join(u' ') + QLatin1Char(')');
     }
     return out;
 }
@@ -84,7 +85,7 @@ public:
             const QFileInfo info(f);
             if (info.isDir()) return QFileDialog::accept();  // opens the directory
             if (mustExist_ && !info.exists()) {
-                tell(info.fileName().toLatin1().toStdString() +
+                tell(internal::fromQt(info.fileName()) +
                      "\nFile not found.\nPlease verify the correct file name was given.");
                 return;
             }
@@ -186,7 +187,7 @@ bool runFileDialog(FileDialogRequest& request, bool save) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    dialog.setWindowTitle(QString::fromLatin1(rec.name.c_str()));
+    dialog.setWindowTitle(internal::toQt(rec.name));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(multi       ? QFileDialog::ExistingFiles

@@ -68,9 +68,9 @@ std::uint32_t typedCharacter(const QKeyEvent* event) {
         default: break;
     }
     if (event->modifiers() & Qt::ControlModifier) return 0;
-    const QString text = event->text();
-    if (text.size() != 1 || !text.at(0).isPrint()) return 0;
-    return text.at(0).unicode();
+    const QList<uint> typed = event->text().toUcs4();
+    if (typed.size() != 1 || !QChar::isPrint(typed.front())) return 0;
+    return typed.front();
 }
 
 bool isMenuWidget(const QObject* object) {
@@ -179,15 +179,22 @@ void replayKey(WindowRecord* record, std::uint32_t message, WParam wParam, LPara
     if (keyShift(lParam)) modifiers |= Qt::ShiftModifier;
     if (keyCtrl(lParam)) modifiers |= Qt::ControlModifier;
     if (message == msg::Char) {
-        const QChar c(char16_t(wParam & 0xFF));
-        if (!c.isPrint()) return;
+        const auto c = char32_t(wParam);
+        if (c > 0x10FFFF || !QChar::isPrint(c)) return;
         if (record->type != ControlType::edit) return;
         auto* edit = static_cast<QLineEdit*>(widget);
-        if (record->limit && std::size_t(edit->text().size()) >= record->limit && !edit->hasSelectedText()) {
-            sendMessage(record->parent, msg::Command, WParam(makeLong(record->id, notify::editMaxText)), LParam(record->handle));
-            return;
+        const QString typed = QString::fromUcs4(&c, 1);
+        if (record->limit) {
+            QString after = edit->text();
+            const qsizetype at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+            after.replace(at, edit->hasSelectedText() ? edit->selectedText().size() : 0, typed);
+            if (storedLength(after) > record->limit) {
+                sendMessage(record->parent, msg::Command, WParam(makeLong(record->id, notify::editMaxText)),
+                            LParam(record->handle));
+                return;
+            }
         }
-        event = new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        event = new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
     } else {
         const int key = qtKeyOf(wParam);
         // Tab moves nothing by itself on the program's windows: its hook decides.
@@ -284,7 +291,7 @@ bool translateMessage(const Message* message) {
     if (!message || message->id != msg::KeyDown) return false;
     const std::uint32_t typed = keyTyped(message->lParam);
     if (typed == 0) return false;
-    const WParam character = typed < 256 ? typed : '?';
+    const WParam character = typed;
     // The character comes right after its key, ahead of anything queued meanwhile.
     Message m = *message;
     m.id = msg::Char;

@@ -32,8 +32,8 @@ bool getMessage(Message* out);
 // `remove` false leaves the message queued. Quit is returned like any message.
 bool peekMessage(Message* out, bool remove = true);
 
-// For KeyDown with a character the key types, posts Char (wParam: the character,
-// as a single byte of Latin-1; '?' for others) right after it. Tab, Enter, Escape and
+// For KeyDown with a character the key types, posts Char (wParam: the character's
+// Unicode code point) right after it. Tab, Enter, Escape and
 // Backspace type 9, 13, 27 and 8; Page Up/Down, Home, End and the arrows type none.
 // Returns true when it posted a character.
 bool translateMessage(const Message* message);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include "platform/app.h"
+#include "platform/core_state.h"
 #include "platform/dialog.h"
 #include "platform/message.h"
 #include "platform/testscript.h"
@@ -112,7 +113,7 @@ int messageBox(WindowHandle owner, const std::string& text, const std::string& c
     }
 
     QWidget* ownerWidget = owner ? internal::widgetOf(owner) : nullptr;
-    QMessageBox box(qtIcon(icon), QString::fromLatin1(caption.c_str()), QString::fromLatin1(text.c_str()),
+    QMessageBox box(qtIcon(icon), internal::toQt(caption), internal::toQt(text),
                     QMessageBox::NoButton, ownerWidget ? ownerWidget->window() : nullptr);
     box.setWindowModality(Qt::ApplicationModal);
     box.setTextFormat(Qt::PlainText);

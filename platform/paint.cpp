@@ -127,7 +127,7 @@ int msSansSerifCell(int height) {
     return cell;
 }
 
-bool isMsSansSerif(const std::string& face) { return QString::fromLatin1(face.c_str()).compare("MS Sans Serif", Qt::CaseInsensitive) == 0; }
+bool isMsSansSerif(const std::string& face) { return toQt(face).compare("MS Sans Serif", Qt::CaseInsensitive) == 0; }
 
 int bestPixelSize(QFont font, int height) {
     for (int size = height; size > 1; --size) {
@@ -140,7 +140,7 @@ int bestPixelSize(QFont font, int height) {
 }  // namespace
 
 QString nearestFace(const std::string& face) {
-    const QString asked = QString::fromLatin1(face.c_str());
+    const QString asked = toQt(face);
     if (QFontDatabase::hasFamily(asked) || !isMsSansSerif(face)) return asked;
     for (const char* family : {"Liberation Sans", "Arimo", "Nimbus Sans", "DejaVu Sans"})
         if (QFontDatabase::hasFamily(QString::fromLatin1(family))) return QString::fromLatin1(family);

@@ -226,11 +226,12 @@ void pressKey(WParam virtualKey, bool shift, bool ctrl, const std::string& text,
 }
 
 void typeText(const std::string& text, WindowHandle window) {
-    for (char c : text) {
-        const char upper = char(std::toupper(static_cast<unsigned char>(c)));
+    for (const uint code : toQt(text).toUcs4()) {
+        const auto c = char32_t(code);
+        const char32_t upper = c < 0x80 ? char32_t(std::toupper(int(c))) : c;
         const bool keyed = (upper >= 'A' && upper <= 'Z') || (upper >= '0' && upper <= '9') || c == ' ';
         const WParam vk = c == ' ' ? vk::space : keyed ? WParam(upper) : 0;
-        pressKey(vk, c >= 'A' && c <= 'Z', false, std::string(1, c), window);
+        pressKey(vk, c >= 'A' && c <= 'Z', false, fromQt(QString::fromUcs4(&c, 1)), window);
     }
 }
 

@@ -50,10 +50,10 @@ DrawnColors lastDrawnColors(WindowHandle control);
 void click(WindowHandle window, std::int32_t x, std::int32_t y);
 void doubleClick(WindowHandle window, std::int32_t x, std::int32_t y);
 // Presses (and releases) a key on the window with the focus (or `window` when not 0);
-// `text` is what the key types ("" for none).
+// `text` is what the key types ("" for none), in stored form or UTF-8.
 void pressKey(WParam virtualKey, bool shift = false, bool ctrl = false, const std::string& text = "",
               WindowHandle window = 0);
-// Types each character of `text` as a key press.
+// Types each character of `text` (in stored form or UTF-8) as a key press.
 void typeText(const std::string& text, WindowHandle window = 0);
 // Opens the menu bar's popup holding `commandId` (InitMenu and InitMenuPopup) and
 // chooses the item. Returns false when the item is not there or cannot be chosen.

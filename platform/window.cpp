@@ -15,6 +15,7 @@
 #include "platform/menu.h"
 #include "platform/message.h"
 #include "platform/resource.h"
+#include "platform/text/codepage.h"
 
 namespace plat {
 namespace internal {
@@ -504,7 +505,7 @@ std::string windowText(WindowHandle window) {
 
 std::size_t windowText(WindowHandle window, char* buffer, std::size_t size) {
     if (!buffer || size == 0) return 0;
-    const std::string text = windowText(window);
+    const std::string text = codepage::fitStored(windowText(window), size - 1);
     const std::size_t n = std::min(text.size(), size - 1);
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';

@@ -115,9 +115,11 @@ Point clientToScreen(WindowHandle window, Point client);
 
 // The caption of a top-level window; the text of a control.
 bool setWindowText(WindowHandle window, const std::string& text);
-// Texts are single-byte: characters beyond Latin-1 read as '?'.
+// Texts are bytes in the code page of platform/text/codepage.h (Windows-1252 where it
+// holds the text, else UTF-8).
 std::string windowText(WindowHandle window);
-// Copies at most size - 1 bytes and a terminator into `buffer`; returns the bytes copied.
+// Copies at most size - 1 bytes (whole characters) and a terminator into `buffer`;
+// returns the bytes copied.
 std::size_t windowText(WindowHandle window, char* buffer, std::size_t size);
 
 // Enabling. Returns whether the window was disabled before.
