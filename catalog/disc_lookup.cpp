@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "catalog/outside_titles.h"
 #include "catalog/record.h"
 #include "catalog/working_copy.h"
 #include "panel/main_window.h"
@@ -136,14 +137,24 @@ void showDisc() {
         plat::setDialogItemText(w, ctl::title, "");
         artistText[0] = '\0';
         titleText[0] = '\0';
+        // A disc the catalog does not know may carry its own titles.
+        if (result == 1 && discToc.trackCount > 0) {
+            const OutsideTitles cdText = readCdText();
+            if (!cdText.empty()) fillTitlesFromOutside(cdText);
+        }
         return;
     }
     readTextField(discRecord, rec::artist, artistText);
     readTextField(discRecord, rec::title, titleText);
-    plat::setDialogItemText(w, ctl::artist, artistText);
-    plat::setDialogItemText(w, ctl::title, titleText);
     for (int t = 1; t < 100; ++t) trackTitles[t][0] = '\0';
     unpackTrackTitles(discRecord, std::size_t(lastFoundLength), discToc.trackCount);
+    showTitleFields();
+}
+
+void showTitleFields() {
+    const plat::WindowHandle w = appState.mainWindow;
+    plat::setDialogItemText(w, ctl::artist, artistText);
+    plat::setDialogItemText(w, ctl::title, titleText);
     for (int j = 1; j <= 10; ++j) {
         const int track = j + 2 * mainWindow.titlePage;
         plat::setDialogItemText(w, std::uint16_t(199 + j),

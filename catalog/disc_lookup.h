@@ -29,6 +29,10 @@ int findDisc();
 // working copy and the title fields.
 void showDisc();
 
+// Sets the artist, title and ten track fields (the page in view) from the working copy,
+// which is written first, so the fields' notifications find no difference.
+void showTitleFields();
+
 // Saves the working copy into the current catalog. 0 saved or nothing to save, -1 failed.
 int saveDisc();
 

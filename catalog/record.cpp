@@ -1,8 +1,10 @@
 #include "catalog/record.h"
 
 #include <cstring>
+#include <string>
 
 #include "catalog/working_copy.h"
+#include "platform/text/codepage.h"
 
 const std::int16_t catalogKeys[10] = {2, 18, 5, 20, 51, 0x81, 71, 51, 0x81, -1};
 
@@ -33,13 +35,19 @@ void writeDiscKey(std::uint8_t* record, std::int32_t discLength, std::int16_t tr
     writeLe32(record + rec::trackLength1 + 8, trackCount >= 3 ? length3 : 0);
 }
 
+namespace {
+
+// Copies stored text into a working-copy entry, cut by whole characters to 50 bytes.
+void putTitle(const char* text, std::size_t length, char* out) {
+    const std::string fitted = codepage::fitStored(std::string_view(text, length), titleSize - 1);
+    std::memcpy(out, fitted.c_str(), fitted.size() + 1);
+}
+
+}  // namespace
+
 void readTextField(const std::uint8_t* record, std::size_t offset, char* out) {
-    std::size_t n = 0;
-    while (n < titleSize - 1 && record[offset + n] != 0) {
-        out[n] = char(record[offset + n]);
-        ++n;
-    }
-    out[n] = '\0';
+    const auto* text = reinterpret_cast<const char*>(record + offset);
+    putTitle(text, strnlen(text, titleSize), out);
 }
 
 void writeTextField(std::uint8_t* record, std::size_t offset, const char* text) {
@@ -63,12 +71,9 @@ std::int32_t packTrackTitles(std::uint8_t* record, std::size_t capacity, int tra
 void unpackTrackTitles(const std::uint8_t* record, std::size_t length, int trackCount) {
     std::size_t at = rec::trackTitles;
     for (int t = 1; t <= trackCount && t < 100; ++t) {
-        std::size_t n = 0;
-        while (at < length && record[at] != 0) {
-            if (n < titleSize - 1) trackTitles[t][n++] = char(record[at]);
-            ++at;
-        }
-        trackTitles[t][n] = '\0';
+        const std::size_t start = at;
+        while (at < length && record[at] != 0) ++at;
+        putTitle(reinterpret_cast<const char*>(record + start), at - start, trackTitles[t]);
         if (at < length) ++at;  // the terminator
     }
 }

@@ -1,5 +1,6 @@
 // The catalog record, byte for byte as the catalog files hold it. Integers are
-// little-endian; texts are single-byte, NUL-terminated.
+// little-endian; texts are NUL-terminated, in Windows-1252 where it holds them, else
+// UTF-8 (platform/text/codepage.h).
 //
 //   OFFSET  SIZE  FIELD
 //      0      2   version       int16, 100 in every record this program creates
@@ -8,7 +9,7 @@
 //      8      4   trackLength1  int32 ms         }
 //     12      4   trackLength2  int32 ms, 0 for  }
 //     16      4   trackLength3  missing tracks   }
-//     20     51   artist        at most 50 characters and a NUL (index 1)
+//     20     51   artist        at most 50 bytes and a NUL (index 1)
 //     71     51   title         the same (index 2)
 //    122    var   track titles  tracks 1 … trackCount, each ended by a NUL
 //
@@ -48,7 +49,8 @@ void writeLe32(std::uint8_t* at, std::int32_t value);
 void writeDiscKey(std::uint8_t* record, std::int32_t discLength, std::int16_t trackCount, std::int32_t length1,
                   std::int32_t length2, std::int32_t length3);
 
-// Copies a text field (at most 50 characters) into `out` (51 bytes), always terminated.
+// Copies a text field into `out` (51 bytes), always terminated; a longer text is cut by
+// whole characters to 50 bytes.
 void readTextField(const std::uint8_t* record, std::size_t offset, char* out);
 // Writes `text` (at most 50 characters) and its NUL at `offset`.
 void writeTextField(std::uint8_t* record, std::size_t offset, const char* text);
@@ -59,5 +61,6 @@ void writeTextField(std::uint8_t* record, std::size_t offset, const char* text);
 std::int32_t packTrackTitles(std::uint8_t* record, std::size_t capacity, int trackCount);
 
 // Reads trackCount titles from offset 122 of a record of `length` bytes into
-// trackTitles (each cut to 50 characters); titles past the record's end are empty.
+// trackTitles (each cut by whole characters to 50 bytes); titles past the record's end
+// are empty.
 void unpackTrackTitles(const std::uint8_t* record, std::size_t length, int trackCount);

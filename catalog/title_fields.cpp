@@ -6,6 +6,7 @@
 #include "catalog/working_copy.h"
 #include "panel/main_window.h"
 #include "platform/message.h"
+#include "platform/text/codepage.h"
 #include "platform/window.h"
 #include "player/app_state.h"
 #include "player/mci_channel.h"
@@ -62,7 +63,11 @@ void titleEdited(std::uint16_t id) {
     char kept[titleSize];
     std::memcpy(kept, entry, titleSize);
     plat::windowText(plat::dialogItem(appState.mainWindow, id), entry, titleSize);
-    if (std::strcmp(kept, entry) != 0) catalogDirty = 1;
+    if (std::strcmp(kept, entry) == 0) return;
+    // The same text in other bytes (another writer's UTF-8 for a Western title) is no
+    // edit: the entry keeps the bytes it was read with.
+    if (codepage::toUtf8(kept) == codepage::toUtf8(entry)) std::memcpy(entry, kept, titleSize);
+    else catalogDirty = 1;
 }
 
 plat::LResult EDITHOOK(std::int16_t code, plat::WParam wParam, plat::Message* message) {

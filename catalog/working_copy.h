@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-constexpr int titleSize = 51;  // 50 characters and the terminator
+constexpr int titleSize = 51;  // 50 bytes of stored text and the terminator
 constexpr int maxCatalogRecord = 5000;
 
 extern char artistText[titleSize];

@@ -14,6 +14,8 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/text/codepage.h"
+
 namespace plat {
 namespace {
 
@@ -60,10 +62,29 @@ driver_id_t imageDriver(const std::string& path) {
     return DRIVER_UNKNOWN;
 }
 
-std::string text(const cdtext_t* cdtext, cdtext_field_t field, track_t track) {
+// libcdio reads a CUE (or cdrdao) sheet's CD-Text as ISO-8859-1, while sheets written
+// today are mostly UTF-8: its conversion is undone, and the sheet's own bytes are read
+// by the code page rule (UTF-8 where they are that, else Windows-1252).
+std::string sheetText(const std::string& converted) {
+    std::string bytes;
+    for (std::size_t i = 0; i < converted.size(); ++i) {
+        const auto c = static_cast<unsigned char>(converted[i]);
+        if (c < 0x80) {
+            bytes.push_back(char(c));
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < converted.size()) {
+            bytes.push_back(char(((c & 0x03) << 6) | (static_cast<unsigned char>(converted[++i]) & 0x3F)));
+        } else {
+            return codepage::toUtf8(converted);  // not a conversion from ISO-8859-1
+        }
+    }
+    return codepage::toUtf8(bytes);
+}
+
+std::string text(const cdtext_t* cdtext, cdtext_field_t field, track_t track, bool sheet) {
     if (!cdtext) return "";
     const char* value = cdtext_get_const(cdtext, field, track);
-    return value ? value : "";
+    if (!value) return "";
+    return sheet ? sheetText(value) : std::string(value);
 }
 
 std::int32_t sectorMs(std::int32_t lsn) { return disc::frameMs(disc::sectorFrame(lsn)); }
@@ -216,12 +237,15 @@ bool readCdioDisc(CdIo_t* handle, CdioDisc& out, std::string& error) {
         break;
     }
 
+    // A physical disc's CD-Text names its character set and comes converted to UTF-8.
+    const driver_id_t kind = cdio_get_driver_id(handle);
+    const bool sheet = kind == DRIVER_BINCUE || kind == DRIVER_CDRDAO;
     cdtext_t* cdtext = cdio_get_cdtext(handle);
-    disc.text.performer = text(cdtext, CDTEXT_FIELD_PERFORMER, 0);
-    disc.text.title = text(cdtext, CDTEXT_FIELD_TITLE, 0);
+    disc.text.performer = text(cdtext, CDTEXT_FIELD_PERFORMER, 0, sheet);
+    disc.text.title = text(cdtext, CDTEXT_FIELD_TITLE, 0, sheet);
     for (track_t t = first; t < first + count; ++t) {
-        disc.text.trackPerformers.push_back(text(cdtext, CDTEXT_FIELD_PERFORMER, t));
-        disc.text.trackTitles.push_back(text(cdtext, CDTEXT_FIELD_TITLE, t));
+        disc.text.trackPerformers.push_back(text(cdtext, CDTEXT_FIELD_PERFORMER, t, sheet));
+        disc.text.trackTitles.push_back(text(cdtext, CDTEXT_FIELD_TITLE, t, sheet));
     }
     out = std::move(disc);
     return true;

@@ -53,13 +53,6 @@ CdioHandle openCdio(const CdioSource& source, std::string& error);
 // The drives libcdio finds on this machine (device nodes), first the default one.
 std::vector<std::string> findCdDrives();
 
-struct DiscText {
-    std::string performer;
-    std::string title;
-    std::vector<std::string> trackPerformers;  // by track, [0] = track 1
-    std::vector<std::string> trackTitles;
-};
-
 struct CdioDisc {
     DriveToc toc;
     std::vector<std::int32_t> trackLsn;  // first sector of each track

@@ -50,6 +50,8 @@ public:
     DriveStatus openDoor() override;
     DriveStatus closeDoor() override;
     const DriveToc& toc() override;
+    // The loaded disc's CD-Text (empty texts when it has none or no disc is loaded).
+    DiscText discText() override { return disc_.text; }
     DriveStatus play(std::int32_t fromMs, std::int32_t toMs) override;
     DriveStatus pause() override;
     DriveStatus resume() override;
@@ -62,8 +64,6 @@ public:
     DriveStatus setOutput(const std::string& output) override;
     std::string outputError() override;
 
-    // The loaded disc's CD-Text (empty texts when it has none or no disc is loaded).
-    const DiscText& discText() const { return disc_.text; }
     // The digital playback worker; nullptr with analog output.
     Playback* playback() { return playback_.get(); }
 

@@ -46,6 +46,15 @@ struct DriveToc {
 
 enum class TransportState { stopped, playing, paused };
 
+// What the disc says about itself (its CD-Text), in UTF-8; empty texts where it says
+// nothing.
+struct DiscText {
+    std::string performer;
+    std::string title;
+    std::vector<std::string> trackPerformers;  // by track, [0] = track 1
+    std::vector<std::string> trackTitles;
+};
+
 class Drive {
 public:
     virtual ~Drive() = default;
@@ -68,6 +77,11 @@ public:
 
     // REQUIRES: ready(). Valid until the next refresh() or door operation.
     virtual const DriveToc& toc() = 0;
+
+    // What the drive reads about the disc beyond its table of contents. Each has a
+    // default for drives that cannot read it.
+    // REQUIRES: ready(). The disc's CD-Text; none by default.
+    virtual DiscText discText() { return {}; }
 
     // Plays from fromMs up to toMs, then stops there (the position stays at toMs).
     // REQUIRES: ready(); toc().firstStartMs() <= fromMs <= toMs <= toc().endMs (the driver

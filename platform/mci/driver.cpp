@@ -192,6 +192,28 @@ Reply status(Drive& drive, const std::vector<std::string>& t) {
     return answer(std::to_string(toc.tracks[std::size_t(n) - 1].lengthMs));
 }
 
+// info <alias> text artist|title [track <n>]
+Reply info(Drive& drive, const std::vector<std::string>& t) {
+    if (t.size() < 3) return fail(mciError::missingParameter);
+    if (lower(t[2]) != "text") return fail(mciError::badParameter);
+    if (t.size() < 4) return fail(mciError::missingParameter);
+    const std::string field = lower(t[3]);
+    if (field != "artist" && field != "title") return fail(mciError::badParameter);
+    std::int32_t track = 0;
+    if (t.size() > 4) {
+        if (lower(t[4]) != "track" || t.size() > 6) return fail(mciError::badParameter);
+        if (t.size() == 5) return fail(mciError::missingParameter);
+        if (!parseNumber(t[5], track)) return fail(mciError::badNumber);
+    }
+    if (!drive.ready()) return fail(mciError::notReady);
+    if (t.size() > 4 && (track < 1 || std::size_t(track) > drive.toc().tracks.size()))
+        return fail(mciError::outOfRange);
+    const DiscText text = drive.discText();
+    if (track == 0) return answer(field == "artist" ? text.performer : text.title);
+    const std::vector<std::string>& perTrack = field == "artist" ? text.trackPerformers : text.trackTitles;
+    return answer(std::size_t(track) <= perTrack.size() ? perTrack[std::size_t(track) - 1] : "");
+}
+
 Reply play(Driver& d, Drive& drive, const std::vector<std::string>& t) {
     std::optional<std::int32_t> from, to;
     bool notify = false;
@@ -231,8 +253,8 @@ Reply execute(Driver& d, const std::vector<std::string>& t, std::vector<std::str
     const std::string verb = lower(t[0]);
     if (verb == "open") return open(d, t, diagnostics);
 
-    const bool known = verb == "close" || verb == "set" || verb == "status" || verb == "play" ||
-                       verb == "pause" || verb == "stop" || verb == "setaudio";
+    const bool known = verb == "close" || verb == "set" || verb == "status" || verb == "info" ||
+                       verb == "play" || verb == "pause" || verb == "stop" || verb == "setaudio";
     if (!known) return fail(mciError::unrecognizedCommand);
     if (t.size() < 2) return fail(mciError::missingParameter);
     if (!d.alias) return fail(mciError::deviceNotOpen);
@@ -249,6 +271,7 @@ Reply execute(Driver& d, const std::vector<std::string>& t, std::vector<std::str
     if (verb == "set") return set(drive, t);
     if (verb == "setaudio") return setAudio(drive, t);
     if (verb == "status") return status(drive, t);
+    if (verb == "info") return info(drive, t);
     if (verb == "play") return play(d, drive, t);
     if (t.size() > 2) return fail(mciError::badParameter);
     if (!drive.ready()) return fail(mciError::notReady);
@@ -257,7 +280,10 @@ Reply execute(Driver& d, const std::vector<std::string>& t, std::vector<std::str
 
 void writeAnswer(const std::string& text, char* buffer, std::size_t length) {
     if (!buffer || length == 0) return;
-    const std::size_t n = std::min(text.size(), length - 1);
+    std::size_t n = std::min(text.size(), length - 1);
+    // Never half a UTF-8 character: back up over the continuation bytes of a cut one.
+    if (n < text.size())
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
     std::memcpy(buffer, text.data(), n);
     buffer[n] = '\0';
 }

@@ -12,6 +12,8 @@
 //   status <alias> position               ms, the present position
 //   status <alias> length                 ms, the disc's playing time
 //   status <alias> length track <n>       ms, the length of track n
+//   info <alias> text artist [track <n>]  the disc's CD-Text: its performer, or track n's
+//   info <alias> text title [track <n>]   its title, or track n's ("" where it has none)
 //   play <alias> [from <ms>] [to <ms>] [notify]
 //   pause <alias>
 //   stop <alias>
@@ -28,6 +30,9 @@
 // after a stop the position is back at track 1's start); without "to" it plays to the
 // end of the disc. A "from" before track 1's start starts at track 1. "notify" is
 // accepted and ignored: no callback window is ever given.
+//
+// Answers are ASCII except the "info" texts, which are UTF-8; an answer cut to the
+// buffer is cut before a character, never inside one.
 //
 // Commands that do not answer write an empty text. A failing command writes an empty
 // text too, so a status query without a disc answers "" (which parses as 0).

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/mci/cdio_disc.h"
+#include "platform/mci/cdio_image_writer.h"
 #include "platform/mci/cdio_kinds.h"
 #include "platform/mci/clock.h"
 #include "platform/mci/driver.h"
@@ -65,6 +66,46 @@ TEST_F(CdioDriver, ThePlayersConversationWithAnImage) {
     send("set cdrom door open");
     EXPECT_EQ(send("status cdrom ready"), "false");
     send("close cdrom");
+}
+
+TEST_F(CdioDriver, InfoAnswersTheImagesCdTextInUtf8) {
+    ImageDisc disc;
+    disc.performer = "Anton\xC3\xADn Dvo\xC5\x99\xC3\xA1k";  // a CUE sheet written in UTF-8
+    disc.title = "Symphony No. 9";
+    for (const char* title : {"Adagio \xE2\x80\x93 Allegro molto", "", "\xE6\x96\xB0\xE4\xB8\x96\xE7\x95\x8C"}) {
+        ImageTrack track;
+        track.samples.assign(2 * 588 * 75, 0);
+        track.title = title;
+        disc.tracks.push_back(track);
+    }
+    std::string error;
+    ASSERT_TRUE(writeBinCue(dir_ + "text.cue", dir_ + "text.bin", disc, error)) << error;
+    install("kind=image\nimage=text.cue\nsink=none\n");
+    send("open cdaudio shareable alias cdrom");
+    EXPECT_EQ(send("info cdrom text artist"), disc.performer);
+    EXPECT_EQ(send("info cdrom text title"), disc.title);
+    for (std::size_t t = 0; t < 3; ++t)
+        EXPECT_EQ(send("info cdrom text title track " + std::to_string(t + 1)), disc.tracks[t].title) << t + 1;
+    EXPECT_EQ(send("info cdrom text artist track 1"), "");
+    // A Western sheet in Windows-1252 bytes reads as such.
+    disc.performer = "Bj\xF6rk";
+    ASSERT_TRUE(writeBinCue(dir_ + "text.cue", dir_ + "text.bin", disc, error)) << error;
+    send("set cdrom door open");
+    send("set cdrom door closed");
+    EXPECT_EQ(send("info cdrom text artist"), "Bj\xC3\xB6rk");
+}
+
+TEST_F(CdioDriver, AnAnswerCutToTheBufferEndsBeforeACharacter) {
+    ImageDisc disc;
+    disc.title = "ab\xC5\x99";
+    disc.tracks.push_back({true, std::vector<std::int16_t>(2 * 588 * 75), 0, "", ""});
+    std::string error;
+    ASSERT_TRUE(writeBinCue(dir_ + "cut.cue", dir_ + "cut.bin", disc, error)) << error;
+    install("kind=image\nimage=cut.cue\nsink=none\n");
+    send("open cdaudio shareable alias cdrom");
+    char answer[4] = {};
+    ASSERT_EQ(mciSendString("info cdrom text title", answer, sizeof answer), 0u);
+    EXPECT_STREQ(answer, "ab");
 }
 
 TEST_F(CdioDriver, AMissingImageIsNotReadyAndTheLogSaysWhy) {
