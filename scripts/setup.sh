@@ -14,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2
   libcdio-dev libcdio-paranoia-dev libasound2-dev
-  libsqlite3-dev
+  libsqlite3-dev liblmdb-dev libleveldb-dev python3
   xvfb xauth
   dbus-daemon playerctl desktop-file-utils appstream
 )
