@@ -26,5 +26,6 @@ Clock& currentClock() {
     return clock ? *clock : systemClock;
 }
 void setCurrentClock(Clock* clock) { installed.store(clock); }
+bool systemClockInForce() { return installed.load() == nullptr; }
 
 }  // namespace plat

@@ -20,6 +20,8 @@ public:
 Clock& currentClock();
 // Installs `clock` (nullptr restores the system clock). The caller keeps ownership.
 void setCurrentClock(Clock* clock);
+// True unless a test's clock is installed: waits may then sleep as long as they need.
+bool systemClockInForce();
 
 class VirtualClock final : public Clock {
 public:

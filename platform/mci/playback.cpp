@@ -1,5 +1,8 @@
 #include "platform/mci/playback.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -8,9 +11,14 @@
 namespace plat {
 namespace {
 
-constexpr std::uint32_t sectorsPerRead = 8;
+// A play's first read is short, so that its first frames reach the sink at once; later
+// reads take a sink period each.
+constexpr std::uint32_t sectorsFirstRead = 2;
+constexpr std::uint32_t sectorsPerRead = std::uint32_t(periodFrames / disc::framesPerSector);
 constexpr std::int64_t maxQueuedFrames = 2 * disc::sampleRate;  // two seconds read ahead
-constexpr std::size_t framesPerWrite = std::size_t(disc::framesPerSector);
+constexpr std::int64_t refillFrames = maxQueuedFrames / 2;     // the reader wakes at one
+// While the last frames drain: under a test's clock, moved by hand, look this often.
+constexpr int drainLookMs = 2;
 
 std::int64_t steadyNs() {
     using namespace std::chrono;
@@ -28,6 +36,7 @@ std::int64_t disc::msFrame(std::int32_t ms) {
 
 Playback::Playback(std::unique_ptr<AudioSink> sink, Diagnostic diagnostic)
     : diagnostic_(std::move(diagnostic)), sink_(std::move(sink)) {
+    wakeFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     std::string error;
     if (!sink_ || !sink_->open(error)) fallBackToSilence(error.empty() ? "no audio output" : error);
     sinkName_ = sink_->name();
@@ -41,10 +50,26 @@ Playback::~Playback() {
         quit_ = true;
         ++generation_;
     }
-    wake_.notify_all();
+    wakeWaiters();
     taken_.notify_all();
     readerThread_.join();
     playerThread_.join();
+    if (wakeFd_ >= 0) ::close(wakeFd_);
+}
+
+void Playback::wakeWaiters() {
+    readerWake_.notify_all();
+    playerWake_.notify_all();
+    if (wakeFd_ >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t n = ::write(wakeFd_, &one, sizeof one);
+    }
+}
+
+void Playback::clearWake() {
+    if (wakeFd_ < 0) return;
+    std::uint64_t count;
+    [[maybe_unused]] ssize_t n = ::read(wakeFd_, &count, sizeof count);
 }
 
 void Playback::fallBackToSilence(const std::string& why) {
@@ -53,9 +78,11 @@ void Playback::fallBackToSilence(const std::string& why) {
         std::lock_guard<std::mutex> lock(outputErrorMutex_);
         outputError_ = why;
     }
-    sink_ = makeNoneSink(SinkPace::clock);
+    std::unique_ptr<AudioSink> silent = makeNoneSink(SinkPace::clock);
     std::string ignored;
-    sink_->open(ignored);
+    silent->open(ignored);
+    std::lock_guard<std::mutex> live(liveMutex_);
+    sink_ = std::move(silent);
     sinkName_ = sink_->name();
 }
 
@@ -63,15 +90,16 @@ void Playback::command(std::unique_lock<std::mutex>& lock, TransportState mode) 
     mode_ = mode;
     queue_.clear();
     queuedFrames_ = 0;
+    refilling_ = true;
     ++generation_;
-    wake_.notify_all();
+    wakeWaiters();
     taken_.wait(lock, [&] { return quit_ || playerGeneration_ == generation_; });
 }
 
 void Playback::setReader(std::unique_ptr<SectorReader> reader) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (mode_ != TransportState::stopped) {
-        restFrame_ = position_;
+        restFrame_ = positionFrame();
         command(lock, TransportState::stopped);
     }
     taken_.wait(lock, [&] { return !readerBusy_; });
@@ -85,11 +113,17 @@ bool Playback::setSink(std::unique_ptr<AudioSink> sink) {
     const bool wasPlaying = mode_ == TransportState::playing;
     if (wasPlaying) command(lock, TransportState::paused);
     // The old output is closed first: a sound card may take one stream at a time.
-    sink_.reset();
+    {
+        std::lock_guard<std::mutex> live(liveMutex_);
+        sink_.reset();
+    }
     std::string error;
     const bool opened = sink && sink->open(error);
     if (opened) {
-        sink_ = std::move(sink);
+        {
+            std::lock_guard<std::mutex> live(liveMutex_);
+            sink_ = std::move(sink);
+        }
         sinkName_ = sink_->name();
         std::lock_guard<std::mutex> errorLock(outputErrorMutex_);
         outputError_.clear();
@@ -145,6 +179,13 @@ TransportState Playback::state() const {
     return mode_;
 }
 
+std::int64_t Playback::positionFrame() const {
+    std::lock_guard<std::mutex> live(liveMutex_);
+    const std::int64_t last = position_.load();
+    if (!live_) return last;
+    return std::max(last, stretchStart_ + sink_->playedFrames());
+}
+
 bool Playback::readerDone() const {
     return readerGeneration_ == generation_ && !readerBusy_ && readNext_ >= toFrame_;
 }
@@ -153,10 +194,10 @@ void Playback::readerLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     std::vector<std::int16_t> buffer;
     for (;;) {
-        wake_.wait(lock, [&] {
+        readerWake_.wait(lock, [&] {
             return quit_ || (mode_ == TransportState::playing && reader_ &&
                              (readerGeneration_ != generation_ ||
-                              (readNext_ < toFrame_ && queuedFrames_ < maxQueuedFrames)));
+                              (readNext_ < toFrame_ && queuedFrames_ < maxQueuedFrames && refilling_)));
         });
         if (quit_) break;
         if (readerGeneration_ != generation_) {
@@ -168,8 +209,9 @@ void Playback::readerLoop() {
         const std::int32_t lsn = std::int32_t(readNext_ / disc::framesPerSector - disc::leadInSectors);
         const std::int64_t sectorStart = disc::sectorFrame(lsn);
         const std::int64_t wanted = toFrame_ - sectorStart;
+        const std::uint32_t most = readNext_ == fromFrame_ ? sectorsFirstRead : sectorsPerRead;
         const std::uint32_t count = std::uint32_t(
-            std::min<std::int64_t>(sectorsPerRead, (wanted + disc::framesPerSector - 1) / disc::framesPerSector));
+            std::min<std::int64_t>(most, (wanted + disc::framesPerSector - 1) / disc::framesPerSector));
         SectorReader* reader = reader_.get();
         readerBusy_ = true;
         lock.unlock();
@@ -194,19 +236,26 @@ void Playback::readerLoop() {
             chunk.error = error.empty() ? "cannot read audio sector " + std::to_string(lsn + std::int32_t(read)) : error;
             readNext_ = toFrame_;
         }
+        if (queuedFrames_ >= maxQueuedFrames) refilling_ = false;
         queue_.push_back(std::move(chunk));
-        wake_.notify_all();
+        playerWake_.notify_all();
     }
 }
 
 void Playback::takeCommand(std::unique_lock<std::mutex>& lock) {
+    clearWake();
     if (inStretch_) {
         lock.unlock();
-        sink_->drop();
-        std::int64_t heard = stretchStart_ + sink_->playedFrames();
+        std::int64_t heard;
+        {
+            std::lock_guard<std::mutex> live(liveMutex_);
+            sink_->drop();
+            heard = stretchStart_ + sink_->playedFrames();
+            position_ = heard;
+            live_ = false;
+        }
         lock.lock();
         inStretch_ = false;
-        position_ = heard;
     }
     switch (mode_) {
     case TransportState::playing:
@@ -215,12 +264,16 @@ void Playback::takeCommand(std::unique_lock<std::mutex>& lock) {
             mode_ = TransportState::stopped;
             break;
         }
-        sink_->begin(startMs_);
+        {
+            std::lock_guard<std::mutex> live(liveMutex_);
+            sink_->begin(startMs_);
+            stretchStart_ = fromFrame_;
+            position_ = fromFrame_;
+            live_ = true;
+        }
         inStretch_ = true;
-        stretchStart_ = fromFrame_;
         stretchWritten_ = 0;
         awaitingFirstWrite_ = true;
-        position_ = fromFrame_;
         break;
     case TransportState::paused: break;  // holds at the frame heard last
     case TransportState::stopped: position_ = restFrame_; break;
@@ -233,14 +286,18 @@ bool Playback::writeChunk(const Chunk& chunk, const CancelToken& cancel) {
     const std::int16_t* samples = chunk.samples.data();
     std::size_t frames = chunk.samples.size() / 2;
     while (frames > 0) {
-        std::size_t n = std::min(frames, framesPerWrite);
+        std::size_t n = std::min(frames, periodFrames);
         std::string error;
         if (!sink_->write(samples, n, cancel, error)) {
             if (cancel.cancelled()) return false;
             // The output failed for good: count what it took as heard and go on silently.
-            stretchStart_ += stretchWritten_;
+            {
+                std::lock_guard<std::mutex> live(liveMutex_);
+                stretchStart_ += stretchWritten_;
+            }
             stretchWritten_ = 0;
             fallBackToSilence(error);
+            std::lock_guard<std::mutex> live(liveMutex_);
             sink_->begin(currentClock().nowMs());
             continue;
         }
@@ -258,19 +315,28 @@ bool Playback::writeChunk(const Chunk& chunk, const CancelToken& cancel) {
 }
 
 void Playback::drainStretch(std::unique_lock<std::mutex>& lock) {
-    CancelToken cancel{&generation_, playerGeneration_};
+    CancelToken cancel{&generation_, playerGeneration_, wakeFd_};
     lock.unlock();
     bool done = false;
     while (!cancel.cancelled()) {
         done = sink_->drained();
-        position_ = stretchStart_ + sink_->playedFrames();
+        const std::int64_t played = sink_->playedFrames();
+        position_ = stretchStart_ + played;
         if (done) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // Sleep until the frames still queued should have been heard.
+        int ms = drainLookMs;
+        if (systemClockInForce())
+            ms = int(std::clamp<std::int64_t>((stretchWritten_ - played) * 1000 / disc::sampleRate, drainLookMs, 200));
+        waitOrWake(cancel, ms);
     }
     lock.lock();
     if (done && playerGeneration_ == generation_) {
         inStretch_ = false;
-        position_ = stretchStart_ + stretchWritten_;
+        {
+            std::lock_guard<std::mutex> live(liveMutex_);
+            position_ = stretchStart_ + stretchWritten_;
+            live_ = false;
+        }
         mode_ = TransportState::stopped;
         taken_.notify_all();
     }
@@ -279,7 +345,7 @@ void Playback::drainStretch(std::unique_lock<std::mutex>& lock) {
 void Playback::playerLoop() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] {
+        playerWake_.wait(lock, [&] {
             return quit_ || playerGeneration_ != generation_ ||
                    (mode_ == TransportState::playing && (!queue_.empty() || readerDone()));
         });
@@ -295,8 +361,11 @@ void Playback::playerLoop() {
         Chunk chunk = std::move(queue_.front());
         queue_.pop_front();
         queuedFrames_ -= std::int64_t(chunk.samples.size() / 2);
-        wake_.notify_all();
-        CancelToken cancel{&generation_, playerGeneration_};
+        if (!refilling_ && queuedFrames_ < refillFrames) {
+            refilling_ = true;
+            readerWake_.notify_all();
+        }
+        CancelToken cancel{&generation_, playerGeneration_, wakeFd_};
         lock.unlock();
         bool written = writeChunk(chunk, cancel);
         lock.lock();

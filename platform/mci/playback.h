@@ -1,6 +1,8 @@
 // Digital playback of a disc: a reader thread reads audio sectors ahead into a queue,
-// a player thread feeds them to an audio sink and keeps the position from the frames
-// the sink reports heard.
+// a player thread feeds them to an audio sink a period at a time and keeps the position
+// from the frames the sink reports heard. Both sleep while there is nothing to do: the
+// reader refills the queue once it has run down to half, the player waits for room in
+// the sink; a command wakes them at once.
 //
 // Positions are sample frames on the disc timeline: frame 0 is the beginning of the
 // disc, so sector lsn begins at frame (lsn + 150) × 588.
@@ -78,7 +80,8 @@ public:
     // Stops; the position becomes `restFrame`.
     void stop(std::int64_t restFrame);
 
-    std::int64_t positionFrame() const { return position_.load(); }
+    // The frame heard last, asked of the sink itself while a stretch plays.
+    std::int64_t positionFrame() const;
     TransportState state() const;
     const char* sinkName() const { return sinkName_.load(); }
 
@@ -102,16 +105,22 @@ private:
     bool writeChunk(const Chunk& chunk, const CancelToken& cancel);
     void drainStretch(std::unique_lock<std::mutex>& lock);
     void fallBackToSilence(const std::string& why);
+    void wakeWaiters();
+    void clearWake();
 
     Diagnostic diagnostic_;
-    std::unique_ptr<AudioSink> sink_;  // used by the player thread only (and setSink while it rests)
+    // Written by the player thread (and setSink while it rests); positionFrame() asks
+    // it under liveMutex_.
+    std::unique_ptr<AudioSink> sink_;
     mutable std::mutex outputErrorMutex_;
     std::string outputError_;
     std::atomic<const char*> sinkName_{"none"};
+    int wakeFd_ = -1;  // readable once a command has changed the generation
 
     mutable std::mutex mutex_;
-    std::condition_variable wake_;   // reader and player wait here for work
-    std::condition_variable taken_;  // commands wait here for the player and reader
+    std::condition_variable readerWake_;  // the reader waits here for work
+    std::condition_variable playerWake_;  // the player waits here for work
+    std::condition_variable taken_;       // commands wait here for the player and reader
     std::atomic<std::uint64_t> generation_{0};
     TransportState mode_ = TransportState::stopped;
     std::int64_t fromFrame_ = 0;
@@ -123,6 +132,7 @@ private:
     std::int64_t readNext_ = 0;
     std::deque<Chunk> queue_;
     std::int64_t queuedFrames_ = 0;
+    bool refilling_ = true;  // the reader reads on until the queue is full
     std::uint64_t playerGeneration_ = 0;
     bool quit_ = false;
 
@@ -131,7 +141,10 @@ private:
     std::atomic<std::int64_t> firstWriteNs_{0};
     std::int64_t restFrame_ = 0;       // the position a stop leaves
 
-    // The player thread's present stretch of output.
+    // The player thread's present stretch of output. stretchStart_, live_ and the sink
+    // change under liveMutex_, so that positionFrame() may ask the sink meanwhile.
+    mutable std::mutex liveMutex_;
+    bool live_ = false;                // a stretch is being heard
     bool inStretch_ = false;
     std::int64_t stretchStart_ = 0;    // disc frame of the stretch's first frame
     std::int64_t stretchWritten_ = 0;  // frames of the stretch handed to the sink

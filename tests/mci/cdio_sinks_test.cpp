@@ -1,9 +1,13 @@
 // The WAV capture sink: its file layout, and that it keeps only what was heard; the
-// ALSA sink against ALSA's null device.
+// ALSA sink against ALSA's null device, which the clock has to pace; a writer waiting
+// for the clock wakes as soon as it is cancelled.
 #include <gtest/gtest.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
+#include <atomic>
 #include <iterator>
 #include <thread>
 
@@ -101,6 +105,56 @@ TEST(CdioAlsaSink, TakesStretchesThroughTheNullDevice) {
         EXPECT_EQ(sink->playedFrames(), 44100);
         sink->drop();
     }
+}
+
+TEST(CdioAlsaSink, ADeviceThatTakesEverythingAtOnceIsHeldToTheClock) {
+    // "null" takes every frame at once and reports nothing queued; what counts as heard
+    // is what the clock has let pass since the stretch began.
+    VirtualClock clock(1000);
+    setCurrentClock(&clock);
+    auto sink = makeAlsaSink("null");
+    std::string error;
+    if (!sink->open(error)) {
+        setCurrentClock(nullptr);
+        GTEST_SKIP() << error;
+    }
+    sink->begin(1000);
+    std::vector<std::int16_t> samples(2 * 4410, 3);
+    ASSERT_TRUE(sink->write(samples.data(), 4410, CancelToken{}, error)) << error;
+    EXPECT_EQ(sink->playedFrames(), 0);
+    EXPECT_FALSE(sink->drained());
+    clock.advance(50);
+    EXPECT_EQ(sink->playedFrames(), 2205);
+    clock.advance(50);
+    EXPECT_EQ(sink->playedFrames(), 4410);
+    EXPECT_TRUE(sink->drained());
+    setCurrentClock(nullptr);
+}
+
+TEST(CdioSilentSink, AWriterWaitingForTheClockWakesWhenCancelled) {
+    // Real time: ten seconds of frames run far ahead of the clock; the writer sleeps until
+    // the wake descriptor tells it that its playback was replaced.
+    auto sink = makeNoneSink(SinkPace::clock);
+    std::string error;
+    ASSERT_TRUE(sink->open(error));
+    std::atomic<std::uint64_t> generation{1};
+    const int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    ASSERT_GE(wakeFd, 0);
+    sink->begin(currentClock().nowMs());
+    std::vector<std::int16_t> samples(2 * 441000, 0);
+    auto started = std::chrono::steady_clock::now();
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        generation = 2;
+        const std::uint64_t one = 1;
+        ASSERT_EQ(::write(wakeFd, &one, sizeof one), ssize_t(sizeof one));
+    });
+    EXPECT_FALSE(sink->write(samples.data(), 441000, CancelToken{&generation, 1, wakeFd}, error));
+    auto waited = std::chrono::steady_clock::now() - started;
+    canceller.join();
+    ::close(wakeFd);
+    EXPECT_LT(waited, std::chrono::seconds(3)) << "the writer slept through its cancel";
+    EXPECT_LT(sink->playedFrames(), 441000);
 }
 
 TEST(CdioAlsaSink, AnUnknownDeviceIsRefusedWithItsName) {
