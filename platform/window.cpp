@@ -53,9 +53,10 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         WindowRecord* record = findWindow(handle);
         if (!record) return;
+        // Only the parts asked for: a small copy stays on this thread, where a copy of
+        // the whole image would wake a pool of helper threads at every repaint.
         QPainter painter(this);
-        painter.setClipRegion(event->region());
-        painter.drawImage(0, 0, record->backing);
+        for (const QRect& rect : event->region()) painter.drawImage(rect.topLeft(), record->backing, rect);
     }
     void mousePressEvent(QMouseEvent* event) override { post(event, msg::LButtonDown); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { post(event, msg::LButtonDblClk); }
