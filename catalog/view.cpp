@@ -121,7 +121,8 @@ plat::LResult VIEWCATALOGPROC(plat::WindowHandle dialog, std::uint32_t message, 
     case plat::msg::CtlColor: return greyDialogColors(wParam, lParam);
     case plat::msg::Command:
         switch (plat::lowWord(wParam)) {
-        case plat::dialogId::ok: plat::endDialog(dialog, 0); break;
+        case plat::dialogId::ok:
+        case plat::dialogId::cancel: plat::endDialog(dialog, 0); break;  // Escape, the close button
         case viewId::remove: deleteSelected(dialog); break;
         default: break;
         }

@@ -78,10 +78,7 @@ std::int64_t positionUs() {
 
 void play() { Play(); }
 void pause() { Pause(); }
-void playPause() {
-    if (player.playing && !player.paused) Pause();
-    else Play();
-}
+void playPause() { PlayPause(); }
 void stop() { Stop(true); }
 void next() { NextTrack(); }
 void previous() { PreviousTrack(); }

@@ -255,6 +255,8 @@ void onCommand(plat::WindowHandle window, plat::WParam wParam, plat::LParam lPar
     case cmd::exitProgram: plat::sendMessage(window, plat::msg::Close, 0, 0); break;
     case cmd::play: Play(); break;
     case cmd::pause: Pause(); break;
+    case cmd::playPause: PlayPause(); break;
+    case cmd::eject: Eject(); break;
     case cmd::stop: Stop(true); break;
     case cmd::nextTrack: NextTrack(); break;
     case cmd::previousTrack: PreviousTrack(); break;

@@ -36,7 +36,7 @@ constexpr KeyPair kKeys[] = {
     {Qt::Key_PageUp, vk::pageUp},  {Qt::Key_PageDown, vk::pageDown}, {Qt::Key_End, vk::end},
     {Qt::Key_Home, vk::home},      {Qt::Key_Left, vk::left},     {Qt::Key_Up, vk::up},
     {Qt::Key_Right, vk::right},    {Qt::Key_Down, vk::down},     {Qt::Key_Delete, vk::del},
-    {Qt::Key_Insert, 0x2D},
+    {Qt::Key_Insert, 0x2D},        {Qt::Key_Period, 0xBE},
 };
 
 WParam virtualKeyOf(int key) {

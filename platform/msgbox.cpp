@@ -58,21 +58,6 @@ QMessageBox::Icon qtIcon(MessageBoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// A Yes/No box can only be answered by its buttons: Escape and the close button do
-// nothing there.
-class NoEscape : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Close) {
-            event->ignore();
-            return true;
-        }
-        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) return true;
-        return false;
-    }
-};
-
 // The owner's procedure chooses the box's colours: its background (message box),
 // its texts (static text) and its buttons (button).
 void colourBox(QMessageBox& box, WindowHandle handle, WindowHandle owner) {
@@ -122,8 +107,8 @@ int messageBox(WindowHandle owner, const std::string& text, const std::string& c
     box.setDefaultButton(list.front().qt);
     if (buttons == MessageBoxButtons::yesNoCancel) box.setEscapeButton(QMessageBox::Cancel);
     if (buttons == MessageBoxButtons::ok) box.setEscapeButton(QMessageBox::Ok);
-    NoEscape noEscape;
-    if (buttons == MessageBoxButtons::yesNo) box.installEventFilter(&noEscape);
+    // Escape and the close button answer No, which changes nothing in any question asked.
+    if (buttons == MessageBoxButtons::yesNo) box.setEscapeButton(QMessageBox::No);
     // The box is a window of its own: keys typed in it are the box's, not its owner's.
     internal::TopLevelOptions options;
     options.frame = &box;

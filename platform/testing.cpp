@@ -69,6 +69,7 @@ int qtKeyFor(WParam vk, bool shift) {
         case vk::right: return Qt::Key_Right;
         case vk::down: return Qt::Key_Down;
         case vk::del: return Qt::Key_Delete;
+        case 0xBE: return Qt::Key_Period;
         default: return Qt::Key_unknown;
     }
 }

@@ -19,6 +19,7 @@ using FontHandle = Handle;
 using DcHandle = Handle;               // a device context
 using IconHandle = Handle;
 using CursorHandle = Handle;
+using AcceleratorHandle = Handle;
 using HookHandle = Handle;
 using InstanceHandle = Handle;
 

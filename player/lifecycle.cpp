@@ -9,6 +9,7 @@
 #include "panel/dialogs.h"
 #include "panel/main_window.h"
 #include "panel/resources/resources.h"
+#include "platform/accelerator.h"
 #include "platform/message.h"
 #include "platform/paint.h"
 #include "platform/paths.h"
@@ -22,6 +23,8 @@ AppState appState;
 Settings settings;
 
 namespace {
+
+plat::AcceleratorHandle accelerators = 0;
 
 bool registerMainClass(plat::InstanceHandle instance) {
     plat::WindowClass wc;
@@ -70,6 +73,7 @@ plat::WindowHandle startProgram(plat::InstanceHandle instance, plat::InstanceHan
     enterDataDirectory();
     LoadSettings();
     registerResources();
+    accelerators = plat::loadAccelerators(instance, "CDAudioAccel");
     if (previous == 0 && !registerMainClass(instance)) return 0;
     return createMainWindow(instance, show);
 }
@@ -77,6 +81,7 @@ plat::WindowHandle startProgram(plat::InstanceHandle instance, plat::InstanceHan
 int runMessageLoop() {
     plat::Message message;
     while (plat::getMessage(&message)) {
+        if (plat::translateAccelerator(appState.mainWindow, accelerators, &message)) continue;
         const bool navigationKey =
             message.id == plat::msg::KeyDown &&
             (message.wParam == plat::vk::tab || message.wParam == plat::vk::pageUp ||

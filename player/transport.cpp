@@ -63,6 +63,11 @@ void Pause() {
     player.paused = 1;
 }
 
+void PlayPause() {
+    if (player.playing && !player.paused) Pause();
+    else Play();
+}
+
 void Stop(bool refresh) {
     if (!player.discPresent || !player.playing) return;
     MciSend("stop cdrom", nullptr, 0);

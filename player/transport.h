@@ -38,6 +38,8 @@ constexpr std::uint16_t saveCatalogAs = 121;
 constexpr std::uint16_t shuffle = 123;
 constexpr std::uint16_t program = 124;
 constexpr std::uint16_t repeat = 125;
+constexpr std::uint16_t playPause = 126;  // Ctrl+P: Pause while playing, else Play
+constexpr std::uint16_t eject = 127;
 constexpr std::uint16_t viewCatalog = 129;
 constexpr std::uint16_t save = 1000;
 constexpr std::uint16_t about = 2001;
@@ -46,6 +48,8 @@ constexpr std::uint16_t trackBase = 5000;  // 5000 + n plays track n
 
 void Play();
 void Pause();
+// Pause while the disc plays, else Play (the Ctrl+P key and the desktop's play/pause).
+void PlayPause();
 void Stop(bool refresh);
 void Eject();
 void NextTrack();

@@ -86,7 +86,6 @@ plat::DialogTemplate exitTemplate() {
 
 plat::DialogTemplate aboutTemplate() {
     plat::DialogTemplate t = dialog("About Sonavel", 22, 17, 184, 182);
-    t.style = plat::dlgStyle::caption | plat::dlgStyle::modalFrame;
     t.controls = {
         control(ControlKind::icon, none, "ICON_CDAUDIO", 5, 9, 18, 20),
         control(ControlKind::icon, none, "ICON_CDAUDIO", 164, 9, 18, 20),

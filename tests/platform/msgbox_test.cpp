@@ -213,7 +213,7 @@ TEST_F(MessageBoxUserTest, KeysAnswerAsTheBoxAllows) {
         {"escape in an OK box", MessageBoxButtons::ok, Qt::Key_Escape, plat::answer::ok},
         {"escape with Cancel", MessageBoxButtons::yesNoCancel, Qt::Key_Escape, plat::answer::cancel},
         {"enter presses the first button", MessageBoxButtons::yesNo, Qt::Key_Return, plat::answer::yes},
-        {"escape in a Yes/No box does nothing", MessageBoxButtons::yesNo, Qt::Key_Escape, 0},
+        {"escape in a Yes/No box answers No", MessageBoxButtons::yesNo, Qt::Key_Escape, plat::answer::no},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
