@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "mpris/player_bridge.h"
+#include "platform/text/codepage.h"
 #include "player/sound.h"
 
 namespace {
@@ -28,8 +29,8 @@ const QString objectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString playerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 const QString baseName = QStringLiteral("org.mpris.MediaPlayer2.sonavel");
 
-// Titles are kept as single bytes; each byte is its own character.
-QString textOf(const std::string& bytes) { return QString::fromLatin1(bytes.data(), qsizetype(bytes.size())); }
+// Titles are kept in the code page of stored texts.
+QString textOf(const std::string& stored) { return QString::fromStdString(codepage::toUtf8(stored)); }
 
 QDBusObjectPath trackId(int track) {
     if (track < 1) return QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));

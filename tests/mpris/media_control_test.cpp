@@ -6,11 +6,13 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 
 #include "catalog/working_copy.h"
 #include "mpris/media_control.h"
 #include "panel/main_window.h"
 #include "platform/message.h"
+#include "platform/text/codepage.h"
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "player/play_order.h"
@@ -95,6 +97,11 @@ TEST_F(MediaControl, MetadataComesFromTheTitleFields) {
     ASSERT_TRUE(pumpUntil([&] { return recorder_.last(QStringLiteral("Metadata")).isValid(); }));
     const QVariantMap changed = qdbus_cast<QVariantMap>(recorder_.last(QStringLiteral("Metadata")));
     EXPECT_EQ(text(changed.value(QStringLiteral("xesam:title"))), "Bells");
+    // Stored bytes read by the code page of stored texts.
+    std::strcpy(artistText, codepage::fromUtf8("Café Žluťoučký").c_str());
+    std::strcpy(titleText, "Caf\xE9");  // Windows-1252
+    EXPECT_EQ(metadata().value(QStringLiteral("xesam:artist")).toStringList(), QStringList{QString::fromUtf8("Café Žluťoučký")});
+    EXPECT_EQ(text(metadata().value(QStringLiteral("xesam:album"))), QString::fromUtf8("Café"));
     // A track without a title is named by its number.
     call(QStringLiteral("Play"));
     tick();
