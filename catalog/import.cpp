@@ -34,12 +34,7 @@ std::string text(std::uint32_t number) { return plat::loadString(appState.instan
 
 // "%s : %s"-style questions with the artist and title of `record`.
 std::string recordQuestion(std::uint32_t number, const std::uint8_t* record) {
-    char artist[titleSize], title[titleSize];
-    readTextField(record, rec::artist, artist);
-    readTextField(record, rec::title, title);
-    char out[256];
-    std::snprintf(out, sizeof out, text(number).c_str(), artist, title);
-    return out;
+    return formatArtistTitle(text(number), record);
 }
 
 int ask(const std::string& question) {

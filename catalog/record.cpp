@@ -56,6 +56,13 @@ void writeTextField(std::uint8_t* record, std::size_t offset, const char* text) 
     record[offset + n] = 0;
 }
 
+std::string formatArtistTitle(const std::string& format, const std::uint8_t* record) {
+    char artist[titleSize], title[titleSize];
+    readTextField(record, rec::artist, artist);
+    readTextField(record, rec::title, title);
+    return codepage::formatStored(format, {artist, title});
+}
+
 std::int32_t packTrackTitles(std::uint8_t* record, std::size_t capacity, int trackCount) {
     std::size_t at = rec::trackTitles;
     for (int t = 1; t <= trackCount && t < 100; ++t) {

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace rec {
 constexpr std::size_t version = 0;
@@ -54,6 +55,10 @@ void writeDiscKey(std::uint8_t* record, std::int32_t discLength, std::int16_t tr
 void readTextField(const std::uint8_t* record, std::size_t offset, char* out);
 // Writes `text` (at most 50 characters) and its NUL at `offset`.
 void writeTextField(std::uint8_t* record, std::size_t offset, const char* text);
+
+// `format` with its two "%s" filled with the record's artist and title, as one stored
+// text (the two fields may be stored in different code pages).
+std::string formatArtistTitle(const std::string& format, const std::uint8_t* record);
 
 // Packs the titles of tracks 1 … trackCount from offset 122 into a record buffer of
 // `capacity` bytes. Returns the bytes written after offset 122, or -1 when they do

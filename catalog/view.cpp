@@ -1,6 +1,5 @@
 #include "catalog/view.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "platform/msgbox.h"
 #include "platform/paint.h"
 #include "platform/resource.h"
+#include "platform/text/codepage.h"
 #include "platform/window.h"
 #include "player/app_state.h"
 #include "player/mci_channel.h"
@@ -56,9 +56,8 @@ bool fillList(plat::WindowHandle dialog) {
         readTextField(record, rec::title, title);
         fitText(dc, artist, artistWidth);
         fitText(dc, title, titleWidth);
-        char row[160];
-        std::snprintf(row, sizeof row, "%s\t%s\t%ld", artist, title, long(bt3GetCur(catalogHandle)));
-        plat::listAddString(list, row);
+        const std::string number = std::to_string(long(bt3GetCur(catalogHandle)));
+        plat::listAddString(list, codepage::joinStored({artist, "\t", title, "\t", number}));
         length = bt3Next(catalogHandle, buffer);
     }
     plat::releaseDc(dialog, dc);
@@ -87,12 +86,8 @@ void deleteSelected(plat::WindowHandle dialog) {
         // from stale bytes.
         plat::messageBox(dialog, text(str::cannotDelete), text(str::error));
     } else {
-        auto* record = reinterpret_cast<std::uint8_t*>(buffer);
-        char artist[titleSize], title[titleSize];
-        readTextField(record, rec::artist, artist);
-        readTextField(record, rec::title, title);
-        char question[256];
-        std::snprintf(question, sizeof question, text(str::okToDelete).c_str(), artist, title);
+        const std::string question =
+            formatArtistTitle(text(str::okToDelete), reinterpret_cast<std::uint8_t*>(buffer));
         if (plat::messageBox(dialog, question, appState.caption, plat::MessageBoxButtons::yesNo) == plat::answer::yes) {
             if (bt3Delete(catalogHandle) != 0) plat::messageBox(dialog, text(str::cannotDelete), text(str::error));
             else plat::listDeleteString(list, index);
@@ -106,8 +101,9 @@ void deleteSelected(plat::WindowHandle dialog) {
 
 void fitText(plat::DcHandle dc, char* text, std::int32_t width) {
     if (width < 10) return;
-    std::size_t n = std::strlen(text);
-    while (n > 0 && plat::textWidth(dc, text) > width) text[--n] = '\0';
+    std::string fitted = text;
+    while (!fitted.empty() && plat::textWidth(dc, fitted) > width) fitted = codepage::withoutLastCharacter(fitted);
+    std::memcpy(text, fitted.c_str(), fitted.size() + 1);
 }
 
 void viewCatalog() { runDialog("DLG_CATALOG_VIEW", appState.mainWindow, VIEWCATALOGPROC); }

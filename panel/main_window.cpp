@@ -19,6 +19,7 @@
 #include "platform/message.h"
 #include "platform/paint.h"
 #include "platform/resource.h"
+#include "platform/text/codepage.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "player/app_state.h"
@@ -280,15 +281,14 @@ void onCommand(plat::WindowHandle window, plat::WParam wParam, plat::LParam lPar
 
 }  // namespace
 
-void setSavedCaption(const std::string& caption) { mainWindow.savedCaption = caption.substr(0, 119); }
+void setSavedCaption(const std::string& caption) { mainWindow.savedCaption = codepage::fitStored(caption, 119); }
 
 void UpdateIconCaption() {
     if (settings.ShowIconic == 0 || !player.discPresent || settings.hide || !plat::isMinimized(appState.mainWindow))
         return;
     std::string text;
     auto append = [&](const std::string& part) {
-        if (!text.empty()) text += " - ";
-        text += part;
+        text = text.empty() ? part : codepage::joinStored({text, " - ", part});
     };
     if (settings.ShowIconic & 1) append(artistText);
     if (settings.ShowIconic & 2) append(titleText);
@@ -301,7 +301,7 @@ void UpdateIconCaption() {
         append(part);
     }
     if (settings.ShowIconic & 8) append(formatTime(display.singleTime));
-    if (text.size() > 199) text.resize(199);
+    text = codepage::fitStored(text, 199);
     plat::setWindowText(appState.mainWindow, text);
 }
 

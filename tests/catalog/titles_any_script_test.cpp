@@ -134,6 +134,33 @@ TEST_F(AnyScript, AnOldRecordWithBytes80To9FShowsIts1252Characters) {
     EXPECT_EQ(storedText(storedRecord(base(), disc), 71), "\x93" "Ace\x94 \x96 \x80");
 }
 
+TEST_F(AnyScript, ViewAndItsQuestionShowAWesternAndACyrillicFieldSideBySide) {
+    // The artist is stored in Windows-1252, the long title in UTF-8 (25 × Ш).
+    std::string longCyrillic;
+    for (int i = 0; i < 25; ++i) longCyrillic += "\xD0\xA8";
+    const std::string storedLong = codepage::fitUtf8(longCyrillic, 50);
+    makeCatalog(base(), {StoredDisc{discOf({100, 20}), "Caf\xE9", storedLong, {}}});
+    startProgram();
+    script_->answerDialog("DLG_CATALOG_VIEW", [&](plat::testing::DialogDriver& d) {
+        const std::vector<std::string> rows = d.lines(1000);
+        ASSERT_EQ(rows.size(), 1u);
+        const std::string row = codepage::toUtf8(rows[0]);
+        ASSERT_EQ(row.substr(0, 6), "Caf\xC3\xA9\t") << row;
+        const std::string shownTitle = row.substr(6, row.find_last_of('\t') - 6);
+        EXPECT_LT(shownTitle.size(), storedLong.size()) << "shortened to its column";
+        EXPECT_EQ(longCyrillic.substr(0, shownTitle.size()), shownTitle) << "still Cyrillic";
+        EXPECT_EQ(codepage::fromUtf8(shownTitle), shownTitle) << "cut by whole characters";
+        d.selectLines(1000, {0});
+        d.press(1043);
+        d.press(1);
+    });
+    script_->answerMessageBox([&](const plat::testing::ModalRecord& box) {
+        EXPECT_EQ(codepage::toUtf8(box.text), "OK to delete: 'Caf\xC3\xA9 : " + longCyrillic.substr(0, 50) + "'?");
+        return plat::answer::no;
+    });
+    command(cmd::viewCatalog);
+}
+
 TEST_F(AnyScript, CdTextFillsTheFieldsOfAnUnknownDiscAsTypedTitles) {
     startProgram();
     insertImage(cdText(), 3);
