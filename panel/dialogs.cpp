@@ -1,5 +1,7 @@
 #include "panel/dialogs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +14,7 @@
 #include "player/app_state.h"
 #include "player/mci_channel.h"
 #include "player/settings.h"
+#include "player/sound.h"
 #include "player/transport.h"
 
 const char* const intervalList[15] = {"0:05", "0:10", "0:20", "0:30", "0:45", "1:00",  "1:30", "2:00",
@@ -33,7 +36,20 @@ constexpr std::uint16_t showTime = 103;
 constexpr std::uint16_t autoSave = 1040;
 constexpr std::uint16_t hideIcon = 1041;
 constexpr std::uint16_t onTop = 1042;
+constexpr std::uint16_t volume = 1050;  // percent
+constexpr std::uint16_t volumeArrows = 1051;
+constexpr std::uint16_t mute = 1052;
+constexpr std::uint16_t defaultOutput = 1053;  // 1053 … 1055: default, ALSA device, none
+constexpr std::uint16_t alsaOutput = 1054;
+constexpr std::uint16_t noOutput = 1055;
+constexpr std::uint16_t alsaDevice = 1056;
+constexpr std::uint16_t firstScale = 1057;  // 1057 … 1060: the screen's, 1x, 1.5x, 2x
+constexpr std::uint16_t lastScale = 1060;
 }  // namespace optionsId
+
+// The Scale setting of each scale button, in order.
+constexpr std::int16_t scaleChoices[] = {0, 100, 150, 200};
+constexpr int volumeStepPercent = 5;
 
 namespace startId {
 constexpr std::uint16_t firstStart = 1009;  // 1009 … 1011
@@ -66,6 +82,50 @@ std::int16_t readInterval(const std::string& text) {
     return std::int16_t(parseInt32(text.substr(0, colon).c_str()) * 60 + parseInt32(text.c_str() + colon + 1));
 }
 
+int volumePercent() { return int(std::lround(playerVolume() * 100)); }
+
+void initSound(plat::WindowHandle dialog) {
+    plat::setDialogItemText(dialog, optionsId::volume, std::to_string(volumePercent()));
+    plat::checkDialogButton(dialog, optionsId::mute, playerMuted());
+    const std::string& output = settings.SoundOutput;
+    const std::uint16_t chosen = output == "default" ? optionsId::defaultOutput
+                                 : output == "none"  ? optionsId::noOutput
+                                                     : optionsId::alsaOutput;
+    plat::checkRadioButton(dialog, optionsId::defaultOutput, optionsId::noOutput, chosen);
+    plat::setDialogItemText(dialog, optionsId::alsaDevice, chosen == optionsId::alsaOutput ? output : "");
+    std::uint16_t scale = optionsId::firstScale;
+    for (std::size_t i = 0; i < std::size(scaleChoices); ++i)
+        if (scaleChoices[i] == settings.Scale) scale = std::uint16_t(optionsId::firstScale + i);
+    plat::checkRadioButton(dialog, optionsId::firstScale, optionsId::lastScale, scale);
+}
+
+// The arrows beside the volume: up is louder, by steps of 5 %, within 0 … 100 %.
+void onVolumeArrows(plat::WindowHandle dialog, std::uint16_t code) {
+    int percent = std::clamp(parseInt32(plat::dialogItemText(dialog, optionsId::volume).c_str()), 0, 100);
+    if (code == plat::scroll::lineUp) percent = std::min(100, percent + volumeStepPercent);
+    else if (code == plat::scroll::lineDown) percent = std::max(0, percent - volumeStepPercent);
+    plat::setDialogItemText(dialog, optionsId::volume, std::to_string(percent));
+}
+
+void onSoundOk(plat::WindowHandle dialog) {
+    const std::string typed = plat::dialogItemText(dialog, optionsId::volume);
+    // An untouched field keeps a volume finer than a percent (set from the desktop).
+    if (typed != std::to_string(volumePercent()))
+        setPlayerVolume(std::clamp(parseInt32(typed.c_str()), 0, 100) / 100.0);
+    setPlayerMuted(plat::isDialogButtonChecked(dialog, optionsId::mute));
+    std::string output = "default";
+    if (plat::isDialogButtonChecked(dialog, optionsId::noOutput)) output = "none";
+    if (plat::isDialogButtonChecked(dialog, optionsId::alsaOutput)) {
+        output = plat::dialogItemText(dialog, optionsId::alsaDevice);
+        output.erase(0, output.find_first_not_of(' '));
+        output.erase(output.find_last_not_of(' ') + 1);
+        if (output.empty()) output = "default";
+    }
+    if (output != settings.SoundOutput) setSoundOutput(output);
+    for (std::uint16_t id = optionsId::firstScale; id <= optionsId::lastScale; ++id)
+        if (plat::isDialogButtonChecked(dialog, id)) settings.Scale = scaleChoices[id - optionsId::firstScale];
+}
+
 void onOptionsInit(plat::WindowHandle dialog) {
     const std::string shown = formatInterval(settings.fwd_rew_speed);
     plat::setDialogItemText(dialog, optionsId::interval, shown);
@@ -84,6 +144,7 @@ void onOptionsInit(plat::WindowHandle dialog) {
     plat::checkDialogButton(dialog, optionsId::onTop, settings.on_top != 0);
     plat::checkDialogButton(dialog, optionsId::hideIcon, settings.hide != 0);
     plat::checkDialogButton(dialog, optionsId::autoSave, settings.AutoSave != 0);
+    initSound(dialog);
 }
 
 void onOptionsScroll(plat::WindowHandle dialog, std::uint16_t code) {
@@ -111,6 +172,7 @@ void onOptionsOk(plat::WindowHandle dialog) {
     settings.on_top = plat::isDialogButtonChecked(dialog, optionsId::onTop) ? 1 : 0;
     settings.hide = plat::isDialogButtonChecked(dialog, optionsId::hideIcon) ? 1 : 0;
     settings.AutoSave = plat::isDialogButtonChecked(dialog, optionsId::autoSave) ? 1 : 0;
+    onSoundOk(dialog);
     ApplyOnTop();
     SaveSettings();
 }
@@ -144,7 +206,12 @@ plat::LResult greyDialogColors(plat::WParam wParam, plat::LParam lParam) {
 plat::LResult OPTIONS(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam, plat::LParam lParam) {
     switch (message) {
     case plat::msg::InitDialog: onOptionsInit(dialog); return 1;
-    case plat::msg::VScroll: onOptionsScroll(dialog, plat::lowWord(wParam)); return 0;
+    case plat::msg::VScroll:
+        if (plat::controlId(plat::WindowHandle(lParam)) == optionsId::volumeArrows)
+            onVolumeArrows(dialog, plat::lowWord(wParam));
+        else
+            onOptionsScroll(dialog, plat::lowWord(wParam));
+        return 0;
     case plat::msg::CtlColor: return greyDialogColors(wParam, lParam);
     case plat::msg::Command: {
         const std::uint16_t id = plat::lowWord(wParam);

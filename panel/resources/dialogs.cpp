@@ -27,15 +27,15 @@ plat::DialogTemplate dialog(const char* caption, std::int16_t x, std::int16_t y,
 }
 
 plat::DialogTemplate optionsTemplate() {
-    plat::DialogTemplate t = dialog("Options", 50, 50, 208, 158);
+    plat::DialogTemplate t = dialog("Options", 50, 50, 208, 216);
     t.controls = {
         control(ControlKind::edit, 1016, "", 130, 10, 23, 13, cs::autoHScroll | cs::border | cs::tabStop),
         control(ControlKind::autoRadioButton, 1009, "Continue &play", 19, 48, 55, 9, cs::group),
         control(ControlKind::autoRadioButton, 1010, "&Confirm", 19, 63, 36, 10),
         control(ControlKind::autoRadioButton, 1011, "&Stop CD", 85, 48, 38, 10),
         control(ControlKind::autoRadioButton, 1012, "&Eject CD", 85, 63, 38, 10),
-        control(ControlKind::defaultPushButton, 1, "OK", 61, 138, 38, 14, cs::tabStop),
-        control(ControlKind::pushButton, 2, "Cancel", 115, 138, 31, 14, cs::tabStop),
+        control(ControlKind::defaultPushButton, 1, "OK", 61, 196, 38, 14, cs::tabStop),
+        control(ControlKind::pushButton, 2, "Cancel", 115, 196, 31, 14, cs::tabStop),
         control(ControlKind::leftText, none, "FF/REW-interval (mm:ss):", 46, 12, 84, 8, cs::group),
         control(ControlKind::vScrollBar, 1022, "", 153, 10, 8, 13),
         control(ControlKind::groupBox, none, "On exit ...", 5, 33, 134, 48),
@@ -51,6 +51,21 @@ plat::DialogTemplate optionsTemplate() {
         control(ControlKind::autoCheckBox, 1042, "Al&ways on top", 128, 103, 58, 10, cs::tabStop),
         control(ControlKind::autoCheckBox, 1040, "Autosa&ve", 128, 116, 47, 10, cs::tabStop),
         control(ControlKind::autoCheckBox, 1041, "Hi&de Icon", 128, 90, 46, 10, cs::tabStop),
+        // The sound, and the window's scale (taken at the next start).
+        control(ControlKind::groupBox, none, "Sound ...", 5, 130, 134, 60),
+        control(ControlKind::leftText, none, "V&olume (%):", 11, 143, 44, 8, cs::group),
+        control(ControlKind::edit, 1050, "", 56, 141, 20, 13, cs::autoHScroll | cs::border | cs::tabStop),
+        control(ControlKind::vScrollBar, 1051, "", 76, 141, 8, 13),
+        control(ControlKind::autoCheckBox, 1052, "M&ute", 92, 142, 40, 10, cs::tabStop),
+        control(ControlKind::autoRadioButton, 1053, "De&fault output", 11, 157, 70, 10, cs::group | cs::tabStop),
+        control(ControlKind::autoRadioButton, 1054, "ALSA:", 11, 169, 36, 10),
+        control(ControlKind::autoRadioButton, 1055, "No sound", 11, 179, 50, 10),
+        control(ControlKind::edit, 1056, "", 50, 167, 84, 13, cs::autoHScroll | cs::border | cs::tabStop),
+        control(ControlKind::groupBox, none, "Scale ...", 143, 130, 56, 60),
+        control(ControlKind::autoRadioButton, 1057, "Sc&reen", 149, 141, 45, 10, cs::group | cs::tabStop),
+        control(ControlKind::autoRadioButton, 1058, "1\xd7", 149, 153, 45, 10),
+        control(ControlKind::autoRadioButton, 1059, "1.5\xd7", 149, 165, 45, 10),
+        control(ControlKind::autoRadioButton, 1060, "2\xd7", 149, 177, 45, 10),
     };
     return t;
 }

@@ -102,3 +102,54 @@ TEST_F(Dialogs, ExitDialogOnlyWhenConfirming) {
     EXPECT_TRUE(script_->shownOf(plat::testing::ModalKind::dialog).empty());
     EXPECT_EQ(commands().front(), "set cdrom door open");  // eject on the way out
 }
+
+TEST_F(Dialogs, OptionsSetTheSoundAndTheScale) {
+    writeSettings("Volume=333\n");
+    startProgram();
+    script_->answerDialog("OPTIONS", [](plat::testing::DialogDriver& d) {
+        EXPECT_EQ(d.text(1050), "33");
+        EXPECT_TRUE(d.isChecked(1053)) << "the default output";
+        EXPECT_TRUE(d.isChecked(1057)) << "the screen's scale";
+        d.press(1);  // the volume untouched
+    });
+    command(cmd::options);
+    EXPECT_EQ(drive_->volumeLevel(), 333) << "an untouched field keeps a volume finer than a percent";
+
+    script_->answerDialog("OPTIONS", [](plat::testing::DialogDriver& d) {
+        d.scroll(1051, plat::scroll::lineUp);
+        EXPECT_EQ(d.text(1050), "38");
+        d.check(1052);
+        d.check(1054);
+        d.setText(1056, " plughw:1 ");
+        d.check(1059);
+        d.press(1);
+    });
+    command(cmd::options);
+    EXPECT_EQ(drive_->volumeLevel(), 380);
+    EXPECT_TRUE(drive_->muted());
+    EXPECT_EQ(drive_->output(), "plughw:1");
+    EXPECT_EQ(settings.Scale, 150);
+    const std::string ini = readFile("sonavel.ini");
+    for (const char* line : {"Volume=380\n", "Mute=1\n", "SoundOutput=plughw:1\n", "Scale=150\n"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << "in\n" << ini;
+
+    struct Arrow {
+        const char* typed;
+        std::uint16_t code;
+        const char* after;
+    };
+    for (const Arrow a : {Arrow{"100", plat::scroll::lineUp, "100"}, Arrow{"3", plat::scroll::lineDown, "0"},
+                          Arrow{"250", plat::scroll::lineDown, "95"}}) {
+        script_->answerDialog("OPTIONS", [&](plat::testing::DialogDriver& d) {
+            EXPECT_TRUE(d.isChecked(1054));
+            EXPECT_EQ(d.text(1056), "plughw:1");
+            EXPECT_TRUE(d.isChecked(1059));
+            d.setText(1050, a.typed);
+            d.scroll(1051, a.code);
+            EXPECT_EQ(d.text(1050), a.after) << a.typed;
+            d.press(2);
+        });
+        command(cmd::options);
+    }
+    EXPECT_EQ(drive_->volumeLevel(), 380) << "Cancel keeps the volume";
+}
