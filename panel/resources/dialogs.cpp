@@ -87,13 +87,13 @@ plat::DialogTemplate startOptionsTemplate() {
 }
 
 plat::DialogTemplate exitTemplate() {
-    plat::DialogTemplate t = dialog("Sonavel for Windows", 10, 20, 235, 64);
+    plat::DialogTemplate t = dialog("Sonavel for Linux", 10, 20, 235, 64);
     t.controls = {
         control(ControlKind::defaultPushButton, 1, "E&xit", 8, 44, 35, 14, cs::tabStop),
         control(ControlKind::pushButton, 2, "&Cancel", 187, 44, 40, 14, cs::tabStop),
         control(ControlKind::pushButton, 1002, "&Stop CD && exit", 50, 44, 63, 14, cs::tabStop),
         control(ControlKind::pushButton, 1003, "&Eject CD && exit", 120, 44, 60, 14, cs::tabStop),
-        control(ControlKind::centredText, none, "Confirm to leave Sonavel for Windows.", 0, 17, 234, 8, cs::group),
+        control(ControlKind::centredText, none, "Confirm to leave Sonavel for Linux.", 0, 17, 234, 8, cs::group),
         control(ControlKind::icon, none, "ICON_CDAUDIO", 7, 11, 18, 20),
     };
     return t;
@@ -104,7 +104,7 @@ plat::DialogTemplate aboutTemplate() {
     t.controls = {
         control(ControlKind::icon, none, "ICON_CDAUDIO", 5, 9, 18, 20),
         control(ControlKind::icon, none, "ICON_CDAUDIO", 164, 9, 18, 20),
-        control(ControlKind::centredText, none, "Sonavel for Windows", 0, 14, 184, 8),
+        control(ControlKind::centredText, none, "Sonavel for Linux", 0, 14, 184, 8),
         control(ControlKind::centredText, none, "Version 1.01", 0, 26, 184, 9),
         control(ControlKind::defaultPushButton, 1, "OK", 72, 163, 40, 14, cs::group | cs::tabStop),
     };

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "panel/dialogs.h"
+#include "platform/dialog.h"
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "player/app_state.h"
@@ -90,6 +91,18 @@ TEST_F(Dialogs, AboutClosesWithOkOrEscape) {
     command(cmd::about);
     EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::dialog).size(), 2u);
     EXPECT_EQ(script_->pendingAnswers(), 0u);
+}
+
+TEST_F(Dialogs, AboutAndExitNameLinux) {
+    startProgram();
+    for (const char* name : {"ABOUTBOX", "EXIT_CDAUDIO"}) {
+        const plat::DialogTemplate* dialog = plat::findDialogTemplate(name);
+        ASSERT_NE(dialog, nullptr) << name;
+        std::string shown = dialog->caption;
+        for (const plat::ControlTemplate& c : dialog->controls) shown += "\n" + c.text;
+        EXPECT_EQ(shown.find("Windows"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("Sonavel for Linux"), std::string::npos) << shown;
+    }
 }
 
 TEST_F(Dialogs, ExitDialogOnlyWhenConfirming) {
