@@ -73,7 +73,17 @@ void shutdownPlatform() {
 
 InstanceHandle programInstance() { return 1; }
 
-int runProgram(int argc, char** argv, StartupProc startup) {
+bool setFixedScale(double factor) {
+    if (internal::application || QCoreApplication::instance() || !(factor >= 0.5 && factor <= 4)) return false;
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) return true;
+    // The screen's own ratio is left out, so the factor is the whole scale.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(factor));
+    return true;
+}
+
+int runProgram(int argc, char** argv, StartupProc startup, PrepareProc prepare) {
+    if (prepare) prepare();
     static int storedArgc = argc;
     if (!QApplication::instance()) internal::createApplication(storedArgc, argv);
     const int exitCode = startup ? startup(programInstance(), 0, "", ShowMode::normal) : 0;

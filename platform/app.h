@@ -13,9 +13,20 @@ enum class ShowMode : std::uint8_t { normal, minimized };
 // exit code.
 using StartupProc = int (*)(InstanceHandle instance, InstanceHandle previous, const char* commandLine, ShowMode show);
 
-// Sets the platform up with the process's arguments, runs `startup` and shuts the
-// platform down; returns the exit code.
-int runProgram(int argc, char** argv, StartupProc startup);
+// What a program settles before the platform sets itself up (before any window),
+// such as a fixed scale.
+using PrepareProc = void (*)();
+
+// Runs `prepare` (when given), sets the platform up with the process's arguments, runs
+// `startup` and shuts the platform down; returns the exit code.
+int runProgram(int argc, char** argv, StartupProc startup, PrepareProc prepare = nullptr);
+
+// Makes every window use `factor` device pixels per pixel (1.5, 2, …) instead of the
+// device pixel ratio its screen reports; windows keep their sizes in pixels, and clicks
+// their positions. Only before the platform is set up; QT_SCALE_FACTOR in the
+// environment, where set, wins. Returns false when it came too late, or for a factor
+// outside 0.5 … 4.
+bool setFixedScale(double factor);
 
 // Sets the platform up when nothing has yet (tests need not call it: every
 // operation does). Safe to call again.

@@ -47,8 +47,11 @@ struct WindowRecord {
     std::int32_t baseCharWidth = 0;
     std::int32_t baseCharHeight = 0;
 
-    // Top-level windows.
+    // Top-level windows. The backing image holds backingSize pixels of the client area
+    // at backingScale device pixels per pixel (the screen's device pixel ratio).
     QImage backing;
+    QSize backingSize;
+    qreal backingScale = 1;
     QRegion invalid;
     bool erasePending = false;
     MenuHandle menu = 0;
@@ -92,6 +95,10 @@ struct GdiObject {
     bool nullBrush = false;
     QFont font;
     QImage image;
+    // Bitmaps from resources: the drawing at twice the size (device pixel ratio 2), used
+    // on screens of more than one device pixel per pixel; null when there is none, and
+    // dropped once the program draws into the bitmap.
+    QImage image2x;
 };
 std::shared_ptr<GdiObject> findGdi(Handle handle);
 QFont fontOf(FontHandle font);  // the system font for 0 and unknown handles
@@ -124,6 +131,9 @@ DcHandle newScratchDc();
 void showBacking(WindowRecord* record, const QRegion& dirty);
 // Resizes a top-level window's backing image, keeping what it shows.
 void resizeBacking(WindowRecord* record, int width, int height);
+// Makes the backing image follow the device pixel ratio of the window's screen; what
+// it showed is kept (scaled) and the whole client area is to be painted again.
+void rescaleBacking(WindowRecord* record);
 
 QIcon qtIconOf(IconHandle icon);
 QImage imageOfBitmap(BitmapHandle bitmap);

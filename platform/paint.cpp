@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <unordered_map>
 
@@ -86,9 +87,29 @@ StockSet makeStocks() {
     }();
 }
 
-// The image a context draws into, or null.
+// The image a context draws into, or null. Drawing into a bitmap drops its drawing at
+// twice the size, which would no longer show the same picture.
 QImage* targetOf(DcRecord* dc) {
-    if (dc->kind == DcKind::memory) return dc->bitmapObject ? &dc->bitmapObject->image : nullptr;
+    if (dc->kind == DcKind::memory) {
+        if (!dc->bitmapObject) return nullptr;
+        dc->bitmapObject->image2x = QImage();
+        return &dc->bitmapObject->image;
+    }
+    if (dc->kind == DcKind::window || dc->kind == DcKind::paint) {
+        WindowRecord* record = findWindow(dc->window);
+        return record && record->topLevel ? &record->backing : nullptr;
+    }
+    return nullptr;
+}
+
+// The image a copy from the context reads for a target of `targetScale` device pixels
+// per pixel: a bitmap's drawing at twice the size where the target has more than one.
+const QImage* sourceOf(DcRecord* dc, qreal targetScale) {
+    if (dc->kind == DcKind::memory) {
+        if (!dc->bitmapObject) return nullptr;
+        const GdiObject& bitmap = *dc->bitmapObject;
+        return targetScale > 1 && !bitmap.image2x.isNull() ? &bitmap.image2x : &bitmap.image;
+    }
     if (dc->kind == DcKind::window || dc->kind == DcKind::paint) {
         WindowRecord* record = findWindow(dc->window);
         return record && record->topLevel ? &record->backing : nullptr;
@@ -404,16 +425,23 @@ bool lineTo(DcHandle dc, std::int32_t x, std::int32_t y) {
     if (pen->width <= 1 && pen->penStyle == PenStyle::solid) {
         // One pixel wide: every pixel from the start up to, not including, the end.
         const QRgb color = qtColor(pen->color).rgb();
+        const qreal scale = target->devicePixelRatio();
+        const QRect pixels(QPoint(0, 0), target->deviceIndependentSize().toSize());
+        QPainter scaled;  // a pixel of several device pixels is filled whole
+        if (scale != 1) {
+            scaled.begin(target);
+            beginPainter(scaled, record);
+        }
         int x0 = from.x, y0 = from.y;
         const int dx = std::abs(x - x0), dy = -std::abs(y - y0);
         const int sx = x0 < x ? 1 : -1, sy = y0 < y ? 1 : -1;
         int error = dx + dy;
         QRect drawn;
         while (x0 != x || y0 != y) {
-            const bool inside = x0 >= 0 && y0 >= 0 && x0 < target->width() && y0 < target->height() &&
-                                (!record->clipped || record->clip.contains(QPoint(x0, y0)));
+            const bool inside = pixels.contains(x0, y0) && (!record->clipped || record->clip.contains(QPoint(x0, y0)));
             if (inside) {
-                target->setPixel(x0, y0, color);
+                if (scale == 1) target->setPixel(x0, y0, color);
+                else scaled.fillRect(QRect(x0, y0, 1, 1), QColor::fromRgb(color));
                 drawn |= QRect(x0, y0, 1, 1);
             }
             const int e2 = 2 * error;
@@ -490,14 +518,19 @@ bool bitBlt(DcHandle dst, std::int32_t x, std::int32_t y, std::int32_t width, st
     DcRecord* from = findDc(src);
     if (!to || !from || width < 0 || height < 0) return false;
     QImage* target = targetOf(to);
-    QImage* source = targetOf(from);
+    const QImage* source = target ? sourceOf(from, target->devicePixelRatio()) : nullptr;
     if (!target || !source) return false;
     if (width == 0 || height == 0) return true;
     const QImage copy = source == target ? source->copy() : QImage();
     QPainter painter(target);
     beginPainter(painter, to);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(x, y), copy.isNull() ? *source : copy, QRect(sx, sy, width, height));
+    // Positions and sizes are pixels; each image has its own device pixels per pixel.
+    const qreal sourceScale = source->devicePixelRatio();
+    const qreal ratio = target->devicePixelRatio() / sourceScale;
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, ratio != std::floor(ratio));
+    painter.drawImage(QRectF(x, y, width, height), copy.isNull() ? *source : copy,
+                      QRectF(sx * sourceScale, sy * sourceScale, width * sourceScale, height * sourceScale));
     noteDrawn(to, QRect(x, y, width, height));
     return true;
 }
@@ -535,7 +568,7 @@ bool invalidateRect(WindowHandle window, const Rect* rect, bool erase) {
         if (record->widget) record->widget->update();
         return true;
     }
-    const QRect all(0, 0, record->backing.width(), record->backing.height());
+    const QRect all(QPoint(0, 0), record->backingSize);
     const QRect area = rect ? QRect(rect->left, rect->top, rect->width(), rect->height()) & all : all;
     if (area.isEmpty()) return true;
     record->invalid += area;

@@ -19,9 +19,15 @@ std::string upper(std::string s) {
     return s;
 }
 
+// A name ending in this holds the drawing at twice the size of the resource named
+// without it.
+constexpr const char* doubleSizeSuffix = "@2X";
+
 struct Resources {
     std::map<std::string, QImage> bitmaps;
+    std::map<std::string, QImage> bitmaps2x;
     std::map<std::string, QImage> icons;
+    std::map<std::string, QImage> icons2x;
     std::map<std::string, IconHandle> iconHandles;
     std::map<IconHandle, QIcon> loadedIcons;
     std::map<std::string, MenuTemplate> menus;
@@ -44,6 +50,22 @@ bool decode(const std::uint8_t* bytes, std::size_t length, QImage* out, bool kee
     return true;
 }
 
+// The key of a name, and whether it names the drawing at twice the size.
+std::string keyOf(const std::string& name, bool* doubleSize) {
+    std::string key = upper(name);
+    const std::size_t suffix = std::strlen(doubleSizeSuffix);
+    *doubleSize = key.size() > suffix && key.compare(key.size() - suffix, suffix, doubleSizeSuffix) == 0;
+    if (*doubleSize) key.resize(key.size() - suffix);
+    return key;
+}
+
+// `image2x` when it is exactly twice the size of `image` (device pixel ratio 2), else null.
+QImage doubleOf(const QImage& image, QImage image2x) {
+    if (image2x.isNull() || image2x.size() != image.size() * 2) return QImage();
+    image2x.setDevicePixelRatio(2);
+    return image2x;
+}
+
 }  // namespace
 
 QIcon qtIconOf(IconHandle icon) {
@@ -58,7 +80,9 @@ using namespace internal;
 bool registerBitmap(const std::string& name, const std::uint8_t* bytes, std::size_t length) {
     QImage image;
     if (!decode(bytes, length, &image)) return false;
-    resources().bitmaps[upper(name)] = image;
+    bool doubleSize = false;
+    const std::string key = keyOf(name, &doubleSize);
+    (doubleSize ? resources().bitmaps2x : resources().bitmaps)[key] = image;
     return true;
 }
 
@@ -69,8 +93,10 @@ bool registerBitmap(const std::string& name, const std::vector<std::uint8_t>& im
 bool registerIcon(const std::string& name, const std::vector<std::uint8_t>& imageBytes) {
     QImage image;
     if (!decode(imageBytes.data(), imageBytes.size(), &image, true)) return false;
-    resources().icons[upper(name)] = image;
-    resources().iconHandles.erase(upper(name));
+    bool doubleSize = false;
+    const std::string key = keyOf(name, &doubleSize);
+    (doubleSize ? resources().icons2x : resources().icons)[key] = image;
+    resources().iconHandles.erase(key);
     return true;
 }
 
@@ -90,6 +116,8 @@ BitmapHandle loadBitmap(InstanceHandle, const std::string& name) {
     auto object = std::make_shared<GdiObject>();
     object->kind = GdiKind::bitmap;
     object->image = it->second;
+    if (auto found = resources().bitmaps2x.find(it->first); found != resources().bitmaps2x.end())
+        object->image2x = doubleOf(object->image, found->second);
     return addGdi(object);
 }
 
@@ -101,7 +129,12 @@ IconHandle loadIcon(InstanceHandle, const std::string& name) {
     if (it == r.icons.end()) return 0;
     const IconHandle handle = newHandle();
     r.iconHandles[key] = handle;
-    r.loadedIcons[handle] = QIcon(QPixmap::fromImage(it->second));
+    QIcon qicon(QPixmap::fromImage(it->second));
+    if (auto found = r.icons2x.find(key); found != r.icons2x.end()) {
+        const QImage image2x = doubleOf(it->second, found->second);
+        if (!image2x.isNull()) qicon.addPixmap(QPixmap::fromImage(image2x));
+    }
+    r.loadedIcons[handle] = qicon;
     return handle;
 }
 

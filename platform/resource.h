@@ -15,7 +15,10 @@ namespace plat {
 struct MenuTemplate;
 
 // Registers a bitmap or an icon from the bytes of a PNG or BMP file. Returns false
-// when the bytes are no image Qt can read (nothing is registered then).
+// when the bytes are no image Qt can read (nothing is registered then). A name ending
+// in "@2x" registers the drawing of the resource named without it at exactly twice its
+// size: windows on screens of more than one device pixel per pixel show that one (one
+// of any other size is ignored); sizes and positions stay those of the plain one.
 bool registerBitmap(const std::string& name, const std::vector<std::uint8_t>& imageBytes);
 bool registerBitmap(const std::string& name, const std::uint8_t* bytes, std::size_t length);
 bool registerIcon(const std::string& name, const std::vector<std::uint8_t>& imageBytes);

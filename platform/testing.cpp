@@ -152,18 +152,21 @@ std::size_t pumpMessages() {
 
 std::int32_t backingWidth(WindowHandle window) {
     WindowRecord* record = findWindow(window);
-    return record && record->topLevel ? record->backing.width() : 0;
+    return record && record->topLevel ? record->backingSize.width() : 0;
 }
 
 std::int32_t backingHeight(WindowHandle window) {
     WindowRecord* record = findWindow(window);
-    return record && record->topLevel ? record->backing.height() : 0;
+    return record && record->topLevel ? record->backingSize.height() : 0;
 }
 
 Color backingPixel(WindowHandle window, std::int32_t x, std::int32_t y) {
     WindowRecord* record = findWindow(window);
-    if (!record || !record->topLevel || !record->backing.valid(x, y)) return 0;
-    return Color(record->backing.pixel(x, y) & 0xFFFFFF);
+    if (!record || !record->topLevel || x < 0 || y < 0) return 0;
+    // The device pixel at the pixel's top left.
+    const QPoint device(int(x * record->backingScale), int(y * record->backingScale));
+    if (!record->backing.valid(device)) return 0;
+    return Color(record->backing.pixel(device) & 0xFFFFFF);
 }
 
 Color bitmapPixel(BitmapHandle bitmap, std::int32_t x, std::int32_t y) {

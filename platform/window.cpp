@@ -8,6 +8,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/app.h"
@@ -53,10 +54,15 @@ protected:
     void paintEvent(QPaintEvent* event) override {
         WindowRecord* record = findWindow(handle);
         if (!record) return;
+        if (record->backingScale != devicePixelRatioF()) rescaleBacking(record);
         // Only the parts asked for: a small copy stays on this thread, where a copy of
-        // the whole image would wake a pool of helper threads at every repaint.
+        // the whole image would wake a pool of helper threads at every repaint. The
+        // backing image has backingScale device pixels per pixel.
         QPainter painter(this);
-        for (const QRect& rect : event->region()) painter.drawImage(rect.topLeft(), record->backing, rect);
+        const qreal scale = record->backingScale;
+        for (const QRect& rect : event->region())
+            painter.drawImage(QRectF(rect), record->backing,
+                              QRectF(rect.x() * scale, rect.y() * scale, rect.width() * scale, rect.height() * scale));
     }
     void mousePressEvent(QMouseEvent* event) override { post(event, msg::LButtonDown); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { post(event, msg::LButtonDblClk); }
@@ -92,7 +98,7 @@ protected:
         const bool minimized = isMinimized();
         if (minimized == record->wasMinimized) return;
         record->wasMinimized = minimized;
-        const LParam size = makeLong(std::uint16_t(record->backing.width()), std::uint16_t(record->backing.height()));
+        const LParam size = makeLong(std::uint16_t(record->backingSize.width()), std::uint16_t(record->backingSize.height()));
         sendMessage(handle, msg::Size, minimized ? size::minimized : size::restored, minimized ? 0 : size);
     }
 };
@@ -188,21 +194,48 @@ void showBacking(WindowRecord* record, const QRegion& dirty) {
     if (record && record->client && !dirty.isEmpty()) record->client->update(dirty);
 }
 
+namespace {
+
+// A backing image of width x height pixels at `scale`, showing `old` at its place.
+QImage makeBacking(int width, int height, qreal scale, const QImage& old) {
+    QImage image(int(std::ceil(width * scale)), int(std::ceil(height * scale)), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QPointF(0, 0), old);
+    return image;
+}
+
+qreal screenScale(const WindowRecord* record) {
+    const QWidget* widget = record->client ? record->client.data() : record->widget.data();
+    return widget ? widget->devicePixelRatioF() : 1;
+}
+
+}  // namespace
+
 void resizeBacking(WindowRecord* record, int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (record->backing.width() == width && record->backing.height() == height) return;
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.drawImage(0, 0, record->backing);
-    painter.end();
-    const QRegion grown = QRegion(0, 0, width, height) - QRegion(0, 0, record->backing.width(), record->backing.height());
-    record->backing = image;
+    if (record->backingSize == QSize(width, height) && !record->backing.isNull()) return;
+    if (record->backing.isNull()) record->backingScale = screenScale(record);
+    const QRegion grown = QRegion(0, 0, width, height) - QRegion(QRect(QPoint(0, 0), record->backingSize));
+    record->backing = makeBacking(width, height, record->backingScale, record->backing);
+    record->backingSize = QSize(width, height);
     if (!grown.isEmpty()) {
         record->invalid += grown;
         record->erasePending = true;
     }
+}
+
+void rescaleBacking(WindowRecord* record) {
+    const qreal scale = screenScale(record);
+    if (scale == record->backingScale) return;
+    record->backingScale = scale;
+    record->backing = makeBacking(record->backingSize.width(), record->backingSize.height(), scale, record->backing);
+    record->invalid = QRegion(QRect(QPoint(0, 0), record->backingSize));
+    record->erasePending = true;
+    wakeUp();
 }
 
 WindowHandle registerTopLevel(const TopLevelOptions& options) {
@@ -415,7 +448,7 @@ bool moveWindow(WindowHandle window, std::int32_t x, std::int32_t y, std::int32_
     }
     const int clientWidth = std::max(0, width - kBorder);
     const int clientHeight = std::max(0, height - outerExtraHeight(record));
-    const bool resized = clientWidth != record->backing.width() || clientHeight != record->backing.height();
+    const bool resized = QSize(clientWidth, clientHeight) != record->backingSize;
     layoutFrame(record, clientWidth, clientHeight);
     record->widget->move(x, y);
     if (resized && !record->widget->isMinimized()) {
@@ -462,14 +495,14 @@ Rect windowRect(WindowHandle window) {
         return Rect{p.x(), p.y(), p.x() + record->widget->width() + kBorder,
                     p.y() + record->widget->height() + kCaption + kBorder};
     }
-    return Rect{p.x(), p.y(), p.x() + record->backing.width() + kBorder,
-                p.y() + record->backing.height() + outerExtraHeight(record)};
+    return Rect{p.x(), p.y(), p.x() + record->backingSize.width() + kBorder,
+                p.y() + record->backingSize.height() + outerExtraHeight(record)};
 }
 
 Rect clientRect(WindowHandle window) {
     WindowRecord* record = findWindow(window);
     if (!record || !record->client) return {};
-    if (record->topLevel && !record->layerOwned) return Rect{0, 0, record->backing.width(), record->backing.height()};
+    if (record->topLevel && !record->layerOwned) return Rect{0, 0, record->backingSize.width(), record->backingSize.height()};
     return Rect{0, 0, record->client->width(), record->client->height()};
 }
 

@@ -69,6 +69,12 @@ void enterDataDirectory() {
 
 }  // namespace
 
+void prepareProgram() {
+    enterDataDirectory();
+    const std::int16_t scale = readScaleSetting();
+    if (scale != 0) plat::setFixedScale(scale / 100.0);
+}
+
 plat::WindowHandle startProgram(plat::InstanceHandle instance, plat::InstanceHandle previous, plat::ShowMode show) {
     enterDataDirectory();
     LoadSettings();

@@ -4,6 +4,10 @@
 #include "platform/app.h"
 #include "platform/types.h"
 
+// Before the platform sets itself up: the data directory, and the window's fixed scale
+// from the settings file.
+void prepareProgram();
+
 // The start-up entry the platform calls; returns the exit code.
 int sonavelMain(plat::InstanceHandle instance, plat::InstanceHandle previous, const char* commandLine,
                 plat::ShowMode show);

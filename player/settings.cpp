@@ -44,8 +44,10 @@ void LoadSettings() {
     settings.Mute = readKey("Mute", 0) != 0 ? 1 : 0;
     settings.SoundOutput = plat::profileString(settingsPath(), section, "SoundOutput", "default");
     if (settings.SoundOutput.empty()) settings.SoundOutput = "default";
-    settings.Scale = readKey("Scale", 0);
+    settings.Scale = readScaleSetting();
 }
+
+std::int16_t readScaleSetting() { return readKey("Scale", 0); }
 
 bool SaveSettings() {
     if (plat::isWindow(appState.mainWindow)) {

@@ -16,3 +16,7 @@ void LoadSettings();
 // YPosition are taken from the main window's screen rectangle at this moment. Returns
 // false when the file could not be written.
 bool SaveSettings();
+
+// The Scale key alone (0 when missing), for the start before any window: 0 follows the
+// screen; 100, 150, 200 are a fixed scale in percent.
+std::int16_t readScaleSetting();

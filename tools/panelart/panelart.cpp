@@ -1,6 +1,10 @@
 // Draws the front panel of the player: the 600 x 200 background with its buttons, LCD
 // window and track grid, the segment glyphs, labels, indicators, arrows and the icon.
 // Every area sits exactly where the panel's click table and fixed positions put it.
+//
+// Each image is drawn twice: at its own size (NAME.png) and at twice its size for
+// screens of two device pixels per pixel (NAME@2x.png), from the same drawing in the
+// same coordinates, so the two show the same picture.
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
@@ -25,17 +29,21 @@ const QColor labelText(205, 208, 214);
 
 QString outDir;
 int failures = 0;
+// Device pixels per pixel of the images being drawn: 1, then 2.
+int scale = 1;
 
 void save(const QImage& image, const char* name) {
-    const QString path = outDir + "/" + name + ".png";
+    const QString path = outDir + "/" + name + (scale == 1 ? "" : QString("@%1x").arg(scale)) + ".png";
     if (!image.save(path, "PNG")) {
         std::fprintf(stderr, "panelart: cannot write %s\n", path.toLocal8Bit().constData());
         ++failures;
     }
 }
 
-QImage canvas(int w, int h, const QColor& fill) {
-    QImage image(w, h, QImage::Format_RGB32);
+// An image of w x h pixels at the present scale; painters on it draw in pixels.
+QImage canvas(int w, int h, const QColor& fill, QImage::Format format = QImage::Format_RGB32) {
+    QImage image(w * scale, h * scale, format);
+    image.setDevicePixelRatio(scale);
     image.fill(fill);
     return image;
 }
@@ -111,15 +119,17 @@ void drawGlyphs() {
     save(segmentGlyph(10, 16, 2.0, 0), "MLEER");
     save(segmentGlyph(15, 24, 3.0, 0), "ZAHLLEER");
     save(segmentGlyph(15, 24, 3.0, 64), "ZAHLMINUS");
-    {
+    // The colon lit, and unlit for a time blinking off.
+    for (bool lit : {true, false}) {
         QImage colon = canvas(6, 24, lcdBack);
         QPainter p(&colon);
         p.setRenderHint(QPainter::Antialiasing);
-        p.setBrush(lcdLit);
+        p.setBrush(lit ? lcdLit : lcdDim);
         p.setPen(Qt::NoPen);
         p.drawEllipse(QRectF(1, 6, 4, 4));
         p.drawEllipse(QRectF(1, 15, 4, 4));
-        save(colon, "ZAHLDOPPEL");
+        p.end();
+        save(colon, lit ? "ZAHLDOPPEL" : "ZAHLDOPPELLEER");
     }
     save(textGlyph(30, 10, "TRACK", lcdLit, 8), "TRACK");
     save(textGlyph(30, 10, "SINGLE", lcdLit, 8), "SINGLE");
@@ -236,6 +246,36 @@ void drawLcdWindow(QPainter& p, QRectF r) {
     p.drawRect(r);
 }
 
+// Track cells 1 … 19 and the tens cell: 22 x 10 each. Dim cells stand for tracks the
+// disc does not have (the tens cell is never dim).
+constexpr int cellColumns[5] = {431, 460, 489, 518, 547};
+constexpr int cellRows[4] = {23, 49, 75, 101};
+
+void drawTrackCells(QPainter& p, bool dim) {
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 5; ++column) {
+            const QRect cell(cellColumns[column], cellRows[row], 22, 10);
+            const bool tens = row == 3 && column == 4;
+            p.fillRect(cell, tens ? QColor(40, 50, 30) : dim ? QColor(17, 28, 26) : QColor(24, 40, 36));
+            p.setPen(dim && !tens ? QColor(34, 52, 48) : QColor(70, 110, 100));
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            p.setPen(tens ? QColor(255, 196, 64) : dim ? lcdDim.lighter(170) : lcdLit);
+            p.setFont(labelFont(8));
+            p.drawText(cell, Qt::AlignCenter, tens ? "x0" : QString::number(row * 5 + column + 1));
+        }
+}
+
+// The grid area (x 431 … 568, y 23 … 110) with every track cell dim; the panel copies
+// a cell from here for a track the disc does not have.
+void drawDimTrackCells() {
+    QImage image = canvas(138, 88, lcdBack);
+    QPainter p(&image);
+    p.translate(-431, -23);
+    drawTrackCells(p, true);
+    p.end();
+    save(image, "TRACKS_AUS");
+}
+
 void drawPanel() {
     QImage image = canvas(600, 200, bodyBottom);
     QPainter p(&image);
@@ -249,20 +289,7 @@ void drawPanel() {
     p.setFont(labelFont(7, false));
     p.setPen(lcdDim.lighter(180));
     p.drawText(QRect(430, 13, 140, 9), Qt::AlignLeft | Qt::AlignVCenter, "TRACKS");
-    // Track cells 1 … 19 and the tens cell: 22 x 10 each.
-    const int columns[5] = {431, 460, 489, 518, 547};
-    const int rows[4] = {23, 49, 75, 101};
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 5; ++column) {
-            const QRect cell(columns[column], rows[row], 22, 10);
-            const bool tens = row == 3 && column == 4;
-            p.fillRect(cell, tens ? QColor(40, 50, 30) : QColor(24, 40, 36));
-            p.setPen(QColor(70, 110, 100));
-            p.drawRect(cell.adjusted(0, 0, -1, -1));
-            p.setPen(tens ? QColor(255, 196, 64) : lcdLit);
-            p.setFont(labelFont(8));
-            p.drawText(cell, Qt::AlignCenter, tens ? "x0" : QString::number(row * 5 + column + 1));
-        }
+    drawTrackCells(p, false);
     p.setRenderHint(QPainter::Antialiasing);
 
     // Transport buttons (click areas, inclusive bounds).
@@ -338,8 +365,7 @@ void drawPanel() {
 }
 
 void drawIcon() {
-    QImage icon(32, 32, QImage::Format_ARGB32);
-    icon.fill(Qt::transparent);
+    QImage icon = canvas(32, 32, Qt::transparent, QImage::Format_ARGB32);
     QPainter p(&icon);
     p.setRenderHint(QPainter::Antialiasing);
     QRadialGradient g(16, 16, 16, 10, 10);
@@ -368,9 +394,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     outDir = QString::fromLocal8Bit(argv[1]);
-    drawGlyphs();
-    drawArrows();
-    drawPanel();
-    drawIcon();
+    for (int s : {1, 2}) {
+        scale = s;
+        drawGlyphs();
+        drawArrows();
+        drawPanel();
+        drawDimTrackCells();
+        drawIcon();
+    }
     return failures == 0 ? 0 : 1;
 }
