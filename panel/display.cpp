@@ -6,6 +6,7 @@
 #include "panel/main_window.h"
 #include "platform/paint.h"
 #include "platform/resource.h"
+#include "platform/timer.h"
 #include "platform/window.h"
 #include "player/app_state.h"
 #include "player/mci_channel.h"
@@ -22,7 +23,8 @@ namespace {
 struct Glyphs {
     plat::BitmapHandle digit[10] = {};       // ZAHL0 … ZAHL9
     plat::BitmapHandle smallDigit[10] = {};  // MZAHL0 … MZAHL9
-    plat::BitmapHandle smallBlank = 0, colon = 0, minus = 0, blank = 0;
+    plat::BitmapHandle smallBlank = 0, colon = 0, minus = 0, blank = 0, colonBlank = 0;
+    plat::BitmapHandle dimCells = 0;  // TRACKS_AUS: the track grid with every cell dim
     plat::BitmapHandle trackLabel = 0, singleLabel = 0, totalLabel = 0;
     plat::BitmapHandle lapOn = 0, lapOff = 0, remOn = 0, remOff = 0, shufOn = 0, shufOff = 0;
     plat::BitmapHandle progOn = 0, progOff = 0, repeOn = 0, repeOff = 0, dash = 0, arrowUnfold = 0, arrowFold = 0;
@@ -35,13 +37,14 @@ void DrawBitmap(plat::DcHandle dc, plat::BitmapHandle bitmap, std::int32_t x, st
     if (bitmap != 0) plat::drawBitmap(dc, bitmap, x, y);
 }
 
-void DrawLcdText(plat::DcHandle dc, std::int32_t x, std::int32_t y, const std::string& text) {
+// `blank`: every digit and colon unlit, in the places the text would take.
+void DrawLcdText(plat::DcHandle dc, std::int32_t x, std::int32_t y, const std::string& text, bool blank = false) {
     for (char c : text) {
         if (c >= '0' && c <= '9') {
-            DrawBitmap(dc, glyphs.digit[c - '0'], x, y);
+            DrawBitmap(dc, blank ? glyphs.blank : glyphs.digit[c - '0'], x, y);
             x += 17;
         } else if (c == ':') {
-            DrawBitmap(dc, glyphs.colon, x, y);
+            DrawBitmap(dc, blank ? glyphs.colonBlank : glyphs.colon, x, y);
             x += 8;
         } else if (c == '-') {
             DrawBitmap(dc, glyphs.minus, x, y);
@@ -50,6 +53,56 @@ void DrawLcdText(plat::DcHandle dc, std::int32_t x, std::int32_t y, const std::s
             DrawBitmap(dc, glyphs.blank, x, y);
             x += 8;
         }
+    }
+}
+
+// The track grid: 19 cells of 22 x 10 in five columns and four rows; the twentieth
+// place is the tens cell.
+constexpr std::int32_t cellColumns[5][2] = {{431, 452}, {460, 481}, {489, 510}, {518, 539}, {547, 568}};
+constexpr std::int32_t cellRows[4][2] = {{23, 32}, {49, 58}, {75, 84}, {101, 110}};
+constexpr std::int32_t gridLeft = 431, gridTop = 23;  // where TRACKS_AUS begins on the panel
+
+// Each track cell lit as the panel shows it, or dim for a track the disc does not have
+// (every cell while no disc is registered); the cells follow the tens prefix.
+void drawTrackCells(plat::DcHandle dc) {
+    if (mainWindow.panelBitmap == 0 || glyphs.dimCells == 0) return;
+    const plat::DcHandle lit = plat::createCompatibleDc(dc);
+    const plat::DcHandle dim = plat::createCompatibleDc(dc);
+    const plat::Handle oldLit = plat::selectObject(lit, mainWindow.panelBitmap);
+    const plat::Handle oldDim = plat::selectObject(dim, glyphs.dimCells);
+    for (int cell = 0; cell < 19; ++cell) {
+        const std::int32_t left = cellColumns[cell % 5][0], top = cellRows[cell / 5][0];
+        const int track = 10 * display.tensPrefix + cell + 1;
+        if (player.discPresent && track <= discToc.trackCount)
+            plat::bitBlt(dc, left, top, 22, 10, lit, left, top);
+        else
+            plat::bitBlt(dc, left, top, 22, 10, dim, left - gridLeft, top - gridTop);
+    }
+    plat::selectObject(lit, oldLit);
+    plat::selectObject(dim, oldDim);
+    plat::deleteDc(lit);
+    plat::deleteDc(dim);
+}
+
+bool showsPause() { return player.discPresent && player.playing && player.paused; }
+
+void drawTimes(plat::DcHandle dc) {
+    const bool blank = display.timesBlank != 0;
+    DrawLcdText(dc, 340, 20, display.totalText, blank);
+    DrawLcdText(dc, 220, 20, display.singleText, blank);
+}
+
+// Starts the blinking when a pause begins and ends it (times shown) when it ends.
+void followPause(plat::WindowHandle window) {
+    const bool paused = showsPause();
+    if (paused && !display.pauseBlinking) {
+        plat::setTimer(window, pauseBlinkTimerId, pauseBlinkPeriodMs);
+        display.pauseBlinking = 1;
+        display.timesBlank = 0;
+    } else if (!paused && display.pauseBlinking) {
+        plat::killTimer(window, pauseBlinkTimerId);
+        display.pauseBlinking = 0;
+        display.timesBlank = 0;
     }
 }
 
@@ -110,6 +163,8 @@ void loadDisplayBitmaps() {
     }
     glyphs.smallBlank = load("MLEER");
     glyphs.colon = load("ZAHLDOPPEL");
+    glyphs.colonBlank = load("ZAHLDOPPELLEER");
+    glyphs.dimCells = load("TRACKS_AUS");
     glyphs.minus = load("ZAHLMINUS");
     glyphs.blank = load("ZAHLLEER");
     glyphs.trackLabel = load("TRACK");
@@ -133,7 +188,8 @@ void loadDisplayBitmaps() {
 void freeDisplayBitmaps() {
     for (plat::BitmapHandle& b : glyphs.digit) plat::deleteObject(b);
     for (plat::BitmapHandle& b : glyphs.smallDigit) plat::deleteObject(b);
-    for (plat::BitmapHandle b : {glyphs.smallBlank, glyphs.colon, glyphs.minus, glyphs.blank, glyphs.trackLabel,
+    for (plat::BitmapHandle b : {glyphs.smallBlank, glyphs.colon, glyphs.colonBlank, glyphs.dimCells, glyphs.minus,
+                                 glyphs.blank, glyphs.trackLabel,
                                  glyphs.singleLabel, glyphs.totalLabel, glyphs.lapOn, glyphs.lapOff, glyphs.remOn,
                                  glyphs.remOff, glyphs.shufOn, glyphs.shufOff, glyphs.progOn, glyphs.progOff,
                                  glyphs.repeOn, glyphs.repeOff, glyphs.dash, glyphs.arrowFold, glyphs.arrowUnfold})
@@ -163,6 +219,7 @@ void paintPanel(plat::WindowHandle window) {
         DrawBitmap(dc, glyphs.dash, 95 + 19 * j, 50);
         DrawBitmap(dc, glyphs.dash, 95 + 19 * j, 64);
     }
+    drawTrackCells(dc);
     plat::endPaint(window, &info);
 }
 
@@ -185,9 +242,11 @@ void RefreshDisplay() {
         return;
     }
 
+    followPause(window);
     const plat::DcHandle dc = plat::getDc(window);
-    DrawLcdText(dc, 340, 20, formatTime(totalTime(p, e)));
-    DrawLcdText(dc, 220, 20, formatTime(display.singleTime));
+    display.totalText = formatTime(totalTime(p, e));
+    display.singleText = formatTime(display.singleTime);
+    drawTimes(dc);
 
     char number[16];
     if (display.tensPrefix != 0)
@@ -215,6 +274,21 @@ void RefreshDisplay() {
         DrawBitmap(dc, n != 0 ? glyphs.smallDigit[n % 10] : glyphs.smallBlank, x + 11, 70);
     }
     DrawBitmap(dc, mainWindow.fullSize == 1 ? glyphs.arrowUnfold : glyphs.arrowFold, 570, 175);
+    drawTrackCells(dc);
+    plat::releaseDc(window, dc);
+}
+
+void OnPauseBlink() {
+    const plat::WindowHandle window = appState.mainWindow;
+    followPause(window);
+    if (!display.pauseBlinking) {
+        RefreshDisplay();  // the pause ended between two refreshes: the times come back
+        return;
+    }
+    display.timesBlank = display.timesBlank ? 0 : 1;
+    if (!plat::isVisible(window) || plat::isMinimized(window)) return;
+    const plat::DcHandle dc = plat::getDc(window);
+    drawTimes(dc);
     plat::releaseDc(window, dc);
 }
 
@@ -235,9 +309,6 @@ constexpr ClickArea clickTable[] = {
     {83, 135, 97, 109, lapRemCmd},   {83, 135, 117, 129, shuffleCmd}, {83, 135, 135, 149, programCmd},
     {432, 484, 127, 139, repeatCmd},
 };
-
-constexpr std::int32_t cellColumns[5][2] = {{431, 452}, {460, 481}, {489, 510}, {518, 539}, {547, 568}};
-constexpr std::int32_t cellRows[4][2] = {{23, 32}, {49, 58}, {75, 84}, {101, 110}};
 
 void runClick(int command, std::int32_t x, std::int32_t y) {
     switch (command) {

@@ -15,6 +15,10 @@ struct DisplayState {
     std::int16_t displayedTrack = 0;
     std::int32_t singleTime = 0;
     std::int16_t clickedTrack = -1;
+    // While paused the two times blink, half a second shown and half a second blank.
+    std::int16_t pauseBlinking = 0;  // the blink timer runs
+    std::int16_t timesBlank = 0;     // the times are blank at the moment
+    std::string totalText, singleText;  // the times as last drawn
 };
 
 extern DisplayState display;
@@ -25,6 +29,11 @@ extern std::int16_t& displayedTrack;
 
 // Recomputes and redraws every changing element of the display.
 void RefreshDisplay();
+
+// The main window's timer message of the paused times' blinking.
+constexpr std::uint32_t pauseBlinkTimerId = 2;
+constexpr std::uint32_t pauseBlinkPeriodMs = 500;
+void OnPauseBlink();
 
 // "%02ld:%02ld" of minutes and seconds; a negative time shows 00:00.
 std::string formatTime(std::int32_t ms);

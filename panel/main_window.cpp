@@ -364,6 +364,7 @@ plat::LResult MAINWNDPROC(plat::WindowHandle window, std::uint32_t message, plat
         return 0;
     case plat::msg::Timer:
         if (wParam == pollTimerId) OnTimerTick();
+        else if (wParam == pauseBlinkTimerId) OnPauseBlink();
         mediaStateChanged();
         return 0;
     case plat::msg::VScroll: onVScroll(window, wParam); return 0;

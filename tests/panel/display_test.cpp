@@ -6,6 +6,8 @@
 #include "panel/display.h"
 #include "panel/main_window.h"
 #include "platform/message.h"
+#include "platform/paint.h"
+#include "platform/window.h"
 #include "platform/testing.h"
 #include "player/mci_channel.h"
 #include "player/play_order.h"
@@ -136,4 +138,48 @@ TEST_F(Display, IndicatorsFollowRepeatAndProgram) {
     EXPECT_TRUE(r.prog);
     EXPECT_FALSE(r.shuf);
     EXPECT_EQ(r.track, "00");  // a program at rest shows 0
+}
+
+TEST_F(Display, CellsOfTracksTheDiscDoesNotHaveAreDimAndFollowThePlusTen) {
+    startProgram();
+    tick();
+    EXPECT_EQ(lcd().cells, "..................." ) << "no disc: no cell to play";
+    insert(discOfTracks(15, 30));
+    tick(2);
+    EXPECT_EQ(lcd().cells, "111111111111111....");
+    click(557, 130);  // plus ten: the cells stand for 11 … 29
+    EXPECT_EQ(lcd().cells, "11111..............");
+    plat::invalidateRect(mainWindow(), nullptr, false);
+    plat::updateWindow(mainWindow());
+    EXPECT_EQ(lcd().cells, "11111..............") << "a repaint draws them as the refresh does";
+    click(441, 27);  // track 11 plays; the next refresh shows the cells of 1 … 19 again
+    tick();
+    EXPECT_EQ(lcd().cells, "111111111111111....");
+}
+
+TEST_F(Display, APausedTimeBlinksHalfASecondShownHalfASecondBlank) {
+    startProgram(discOf({100, 100}));
+    tick();
+    command(cmd::play);
+    tick(5);
+    command(cmd::pause);
+    tick();
+    const LcdReading shown = lcd();
+    ASSERT_EQ(shown.single, "00:05");
+    std::vector<std::string> seen;
+    for (int i = 0; i < 4; ++i) {
+        plat::testing::advanceTime(500);
+        seen.push_back(lcd().single + "|" + lcd().total);
+    }
+    const std::string on = "00:05|" + shown.total, off = "     |     ";
+    EXPECT_EQ(seen, (std::vector<std::string>{off, on, off, on}));
+    EXPECT_EQ(lcd().track, "01") << "only the times blink";
+    plat::testing::advanceTime(500);
+    command(cmd::play);
+    for (int i = 0; i < 2; ++i) {
+        plat::testing::advanceTime(500);
+        EXPECT_EQ(lcd().single, "00:05") << "playing again, the times stay";
+    }
+    tick();
+    EXPECT_EQ(lcd().single, "00:06");
 }

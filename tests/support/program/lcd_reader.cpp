@@ -20,11 +20,14 @@ public:
     Glyph(const Glyph&) = delete;
     Glyph& operator=(const Glyph&) = delete;
 
-    bool shownAt(plat::WindowHandle window, int x, int y) const {
+    bool shownAt(plat::WindowHandle window, int x, int y) const { return partShownAt(window, x, y, 0, 0, size_); }
+    // The part of width x height from (sx, sy) of the bitmap is shown at (x, y).
+    bool partShownAt(plat::WindowHandle window, int x, int y, int sx, int sy, plat::Size part) const {
         if (bitmap_ == 0) return false;
-        for (int dy = 0; dy < size_.height; ++dy)
-            for (int dx = 0; dx < size_.width; ++dx)
-                if (plat::testing::backingPixel(window, x + dx, y + dy) != plat::testing::bitmapPixel(bitmap_, dx, dy))
+        for (int dy = 0; dy < part.height; ++dy)
+            for (int dx = 0; dx < part.width; ++dx)
+                if (plat::testing::backingPixel(window, x + dx, y + dy) !=
+                    plat::testing::bitmapPixel(bitmap_, sx + dx, sy + dy))
                     return false;
         return true;
     }
@@ -40,7 +43,8 @@ struct Glyphs {
                        Glyph("ZAHL5"), Glyph("ZAHL6"), Glyph("ZAHL7"), Glyph("ZAHL8"), Glyph("ZAHL9")};
     Glyph small[10] = {Glyph("MZAHL0"), Glyph("MZAHL1"), Glyph("MZAHL2"), Glyph("MZAHL3"), Glyph("MZAHL4"),
                        Glyph("MZAHL5"), Glyph("MZAHL6"), Glyph("MZAHL7"), Glyph("MZAHL8"), Glyph("MZAHL9")};
-    Glyph smallBlank{"MLEER"}, colon{"ZAHLDOPPEL"}, minus{"ZAHLMINUS"}, blank{"ZAHLLEER"};
+    Glyph smallBlank{"MLEER"}, colon{"ZAHLDOPPEL"}, colonBlank{"ZAHLDOPPELLEER"}, minus{"ZAHLMINUS"}, blank{"ZAHLLEER"};
+    Glyph panel{"CD_PLAYER"}, dimCells{"TRACKS_AUS"};
     Glyph lapOn{"LAP_AN"}, remOn{"REM_AN"}, shufOn{"SHUF_AN"}, progOn{"PROG_AN"}, repeOn{"REPE_AN"};
 };
 
@@ -57,13 +61,14 @@ char largeAt(const Glyphs& g, plat::WindowHandle w, int x, int y) {
 // "mm:ss" or "mmm:ss" drawn from x.
 std::string timeAt(const Glyphs& g, plat::WindowHandle w, int x, int y) {
     std::string text;
+    auto colonAt = [&](int at) { return g.colon.shownAt(w, at, y) || g.colonBlank.shownAt(w, at, y); };
     for (int i = 0; i < 4; ++i) {
-        if (g.colon.shownAt(w, x, y)) break;
+        if (colonAt(x)) break;
         text += largeAt(g, w, x, y);
         x += 17;
     }
-    if (!g.colon.shownAt(w, x, y)) return text + "?";
-    text += ':';
+    if (!colonAt(x)) return text + "?";
+    text += g.colon.shownAt(w, x, y) ? ':' : ' ';
     x += 8;
     text += largeAt(g, w, x, y);
     text += largeAt(g, w, x + 17, y);
@@ -94,6 +99,13 @@ LcdReading readLcd(plat::WindowHandle window) {
         const int tens = smallAt(g, window, 92 + 33 * k, 70);
         const int ones = smallAt(g, window, 92 + 33 * k + 11, 70);
         r.nextTracks.push_back(tens < 0 || ones < 0 ? -1 : tens * 10 + ones);
+    }
+    const int columns[5] = {431, 460, 489, 518, 547}, rows[4] = {23, 49, 75, 101};
+    for (int cell = 0; cell < 19; ++cell) {
+        const int x = columns[cell % 5], y = rows[cell / 5];
+        r.cells += g.panel.partShownAt(window, x, y, x, y, {22, 10})                 ? '1'
+                   : g.dimCells.partShownAt(window, x, y, x - 431, y - 23, {22, 10}) ? '.'
+                                                                                     : '?';
     }
     return r;
 }

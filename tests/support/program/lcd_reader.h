@@ -15,9 +15,11 @@ struct LcdReading {
     std::string total;   // "123:04"
     bool lap = false, rem = false, shuf = false, prog = false, repe = false;
     std::vector<int> nextTracks;  // the ten places of the row, 0 for blank
+    std::string cells;            // the 19 track cells: '1' lit, '.' dim, '?' neither
 };
 
-// Reads the display of `window` ("?" for a glyph that matches none).
+// Reads the display of `window` ("?" for a glyph that matches none; a blank time, as
+// a paused time blinks, reads as blanks, its colon too).
 LcdReading readLcd(plat::WindowHandle window);
 
 }  // namespace sonavel_test
