@@ -45,6 +45,7 @@ constexpr std::uint16_t noOutput = 1055;
 constexpr std::uint16_t alsaDevice = 1056;
 constexpr std::uint16_t firstScale = 1057;  // 1057 … 1060: the screen's, 1x, 1.5x, 2x
 constexpr std::uint16_t lastScale = 1060;
+constexpr std::uint16_t lookUpOnline = 1044;
 }  // namespace optionsId
 
 // The Scale setting of each scale button, in order.
@@ -145,6 +146,7 @@ void onOptionsInit(plat::WindowHandle dialog) {
     plat::checkDialogButton(dialog, optionsId::hideIcon, settings.hide != 0);
     plat::checkDialogButton(dialog, optionsId::autoSave, settings.AutoSave != 0);
     initSound(dialog);
+    plat::checkDialogButton(dialog, optionsId::lookUpOnline, settings.lookup != 0);
 }
 
 void onOptionsScroll(plat::WindowHandle dialog, std::uint16_t code) {
@@ -173,6 +175,7 @@ void onOptionsOk(plat::WindowHandle dialog) {
     settings.hide = plat::isDialogButtonChecked(dialog, optionsId::hideIcon) ? 1 : 0;
     settings.AutoSave = plat::isDialogButtonChecked(dialog, optionsId::autoSave) ? 1 : 0;
     onSoundOk(dialog);
+    settings.lookup = plat::isDialogButtonChecked(dialog, optionsId::lookUpOnline) ? 1 : 0;
     ApplyOnTop();
     SaveSettings();
 }

@@ -14,6 +14,7 @@
 #include "panel/dialogs.h"
 #include "panel/display.h"
 #include "panel/resources/strings.h"
+#include "panel/title_lookup.h"
 #include "platform/control.h"
 #include "platform/menu.h"
 #include "platform/message.h"
@@ -274,6 +275,8 @@ void onCommand(plat::WindowHandle window, plat::WParam wParam, plat::LParam lPar
     case cmd::saveCatalogAs: saveCatalogAs(); break;
     case cmd::importCatalog: importCatalogs(); break;
     case cmd::viewCatalog: viewCatalog(); break;
+    case cmd::lookUpTitles: lookUpTitlesCommand(); break;
+    case cmd::automaticLookup: automaticLookupCommand(); break;
     case cmd::newCatalog: break;  // no action is bound to New
     default: break;
     }

@@ -44,6 +44,12 @@ struct Settings {
     std::int16_t Mute = 0;                 // non-zero: silent, the volume kept
     std::string SoundOutput = "default";   // "default", "none" or an ALSA PCM name
     std::int16_t Scale = 0;                // 0: the screen's; 100, 150, 200: that percentage
+    // Titles looked up online: allowed (1) or not (0, until the user allows it), the
+    // time a service has to answer, and the services' base addresses ("": the default).
+    std::int16_t lookup = 0;
+    std::int16_t lookup_timeout = 10;
+    std::string musicbrainz_url;
+    std::string gnudb_url;
 };
 
 extern AppState appState;

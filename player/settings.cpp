@@ -45,6 +45,10 @@ void LoadSettings() {
     settings.SoundOutput = plat::profileString(settingsPath(), section, "SoundOutput", "default");
     if (settings.SoundOutput.empty()) settings.SoundOutput = "default";
     settings.Scale = readScaleSetting();
+    settings.lookup = readKey("lookup", 0);
+    settings.lookup_timeout = readKey("lookup_timeout", 10);
+    settings.musicbrainz_url = plat::profileString(settingsPath(), section, "musicbrainz_url", "");
+    settings.gnudb_url = plat::profileString(settingsPath(), section, "gnudb_url", "");
 }
 
 std::int16_t readScaleSetting() { return readKey("Scale", 0); }
@@ -73,5 +77,6 @@ bool SaveSettings() {
     ok &= writeKey("Mute", settings.Mute);
     ok &= plat::writeProfileString(settingsPath(), section, "SoundOutput", settings.SoundOutput);
     ok &= writeKey("Scale", settings.Scale);
+    ok &= writeKey("lookup", settings.lookup);
     return ok;
 }

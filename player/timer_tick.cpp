@@ -6,6 +6,7 @@
 #include "catalog/working_copy.h"
 #include "panel/display.h"
 #include "panel/main_window.h"
+#include "panel/title_lookup.h"
 #include "panel/resources/strings.h"
 #include "platform/control.h"
 #include "platform/cursor.h"
@@ -61,6 +62,7 @@ void newDisc() {
     RebuildTrackMenu();
     setPageScrollRange();
     showDisc();
+    requestAutomaticLookup();
     UpdateIconCaption();
     const std::int16_t pending = appState.startActionPending;
     appState.startActionPending = startAction::none;

@@ -174,6 +174,7 @@ void updateMenuStates() {
     grey(cmd::fastForward, !player.playing);
     grey(cmd::rewind, !player.playing);
     grey(cmd::save, !player.discPresent);
+    grey(cmd::lookUpTitles, !player.discPresent);
 }
 
 void RebuildTrackMenu() {

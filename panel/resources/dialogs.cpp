@@ -27,15 +27,15 @@ plat::DialogTemplate dialog(const char* caption, std::int16_t x, std::int16_t y,
 }
 
 plat::DialogTemplate optionsTemplate() {
-    plat::DialogTemplate t = dialog("Options", 50, 50, 208, 216);
+    plat::DialogTemplate t = dialog("Options", 50, 50, 208, 230);
     t.controls = {
         control(ControlKind::edit, 1016, "", 130, 10, 23, 13, cs::autoHScroll | cs::border | cs::tabStop),
         control(ControlKind::autoRadioButton, 1009, "Continue &play", 19, 48, 55, 9, cs::group),
         control(ControlKind::autoRadioButton, 1010, "&Confirm", 19, 63, 36, 10),
         control(ControlKind::autoRadioButton, 1011, "&Stop CD", 85, 48, 38, 10),
         control(ControlKind::autoRadioButton, 1012, "&Eject CD", 85, 63, 38, 10),
-        control(ControlKind::defaultPushButton, 1, "OK", 61, 196, 38, 14, cs::tabStop),
-        control(ControlKind::pushButton, 2, "Cancel", 115, 196, 31, 14, cs::tabStop),
+        control(ControlKind::defaultPushButton, 1, "OK", 61, 210, 38, 14, cs::tabStop),
+        control(ControlKind::pushButton, 2, "Cancel", 115, 210, 31, 14, cs::tabStop),
         control(ControlKind::leftText, none, "FF/REW-interval (mm:ss):", 46, 12, 84, 8, cs::group),
         control(ControlKind::vScrollBar, 1022, "", 153, 10, 8, 13),
         control(ControlKind::groupBox, none, "On exit ...", 5, 33, 134, 48),
@@ -66,6 +66,7 @@ plat::DialogTemplate optionsTemplate() {
         control(ControlKind::autoRadioButton, 1058, "1\xd7", 149, 153, 45, 10),
         control(ControlKind::autoRadioButton, 1059, "1.5\xd7", 149, 165, 45, 10),
         control(ControlKind::autoRadioButton, 1060, "2\xd7", 149, 177, 45, 10),
+        control(ControlKind::autoCheckBox, 1044, "Loo&k up unknown discs online", 5, 195, 150, 10, cs::tabStop),
     };
     return t;
 }
@@ -157,6 +158,34 @@ plat::DialogTemplate catalogViewTemplate() {
     return t;
 }
 
+// While a lookup runs: which service is being asked, and Cancel.
+plat::DialogTemplate lookupProgressTemplate() {
+    plat::DialogTemplate t = dialog("Look up titles", 40, 40, 180, 56);
+    t.controls = {
+        control(ControlKind::centredText, 1001, "", 0, 12, 180, 8),
+        control(ControlKind::defaultPushButton, 2, "Cancel", 70, 32, 40, 14, cs::tabStop),
+    };
+    return t;
+}
+
+// Several discs matched: the user picks the one in the drive, or none.
+plat::DialogTemplate lookupChooserTemplate() {
+    plat::DialogTemplate t = dialog("Look up titles", 20, 20, 292, 134);
+    t.controls = {
+        control(ControlKind::leftText, none, "Several discs match. Pick the one in the drive:", 6, 6, 280, 8),
+        control(ControlKind::leftText, none, "Artist", 8, 18, 78, 8),
+        control(ControlKind::leftText, none, "Title", 88, 18, 88, 8),
+        control(ControlKind::leftText, none, "Year", 178, 18, 22, 8),
+        control(ControlKind::leftText, none, "Country", 202, 18, 30, 8),
+        control(ControlKind::leftText, none, "Tracks", 234, 18, 40, 8),
+        control(ControlKind::listBox, 1000, "", 6, 28, 280, 80,
+                cs::border | cs::vScroll | cs::notify | cs::useTabStops | cs::tabStop),
+        control(ControlKind::defaultPushButton, 1, "&Use these titles", 76, 114, 70, 14, cs::tabStop),
+        control(ControlKind::pushButton, 2, "&None", 156, 114, 50, 14, cs::tabStop),
+    };
+    return t;
+}
+
 }  // namespace
 
 void registerDialogTemplates() {
@@ -167,4 +196,6 @@ void registerDialogTemplates() {
     plat::registerDialogTemplate("EXIT_CDAUDIO", exitTemplate());
     plat::registerDialogTemplate("ABOUTBOX", aboutTemplate());
     plat::registerDialogTemplate("DLG_PROGRAM", programTemplate());
+    plat::registerDialogTemplate("DLG_LOOKUP", lookupProgressTemplate());
+    plat::registerDialogTemplate("DLG_LOOKUP_CHOOSER", lookupChooserTemplate());
 }

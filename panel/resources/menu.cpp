@@ -53,7 +53,7 @@ void registerMenus() {
                            MenuTemplateItem{"Tra&ck", 0, mf::popup, {item("1", 5001)}}, separator,
                            item("&Shuffle", 123), item("Pr&ogram", 124), item("Repeat", 125), separator,
                            item("E&ject", cmd::eject)}});
-    menu.items.push_back({"C&atalog", 0, mf::popup, {item("&View", 129)}});
+    menu.items.push_back({"C&atalog", 0, mf::popup, {item("&View", 129), item("Look up &titles...", 130)}});
     menu.items.push_back({"&Options", 0, mf::popup, {item("&Options..", 113), item("&Start Options...", 114)}});
     menu.items.push_back({"&Help", 0, mf::popup | mf::helpRight, {item("&About...", 2001)}});
     plat::registerMenu("CDAudioMenu", menu);

@@ -33,4 +33,7 @@ void registerStringTable() {
         "No sound: %s. The CD plays on silently.",
     };
     for (std::uint32_t n = 1; n < sizeof texts / sizeof texts[0]; ++n) plat::registerString(n, texts[n]);
+    plat::registerString(40, "Asking %s for the titles...");
+    plat::registerString(41, "No titles were found for this disc.");
+    plat::registerString(42, "The titles could not be looked up: %s");
 }

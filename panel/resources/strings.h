@@ -29,4 +29,8 @@ constexpr std::uint32_t saveChanges = 22;         // "Would you like to save the
 constexpr std::uint32_t okToDelete = 23;          // "OK to delete: '%s : %s'?"
 constexpr std::uint32_t cannotDelete = 24;        // "Cannot delete record!"
 constexpr std::uint32_t noSound = 25;             // "No sound: %s. The CD plays on silently."
+// Titles looked up online.
+constexpr std::uint32_t askingService = 40;       // "Asking %s for the titles..."
+constexpr std::uint32_t noTitlesFound = 41;       // "No titles were found for this disc."
+constexpr std::uint32_t lookupFailed = 42;        // "The titles could not be looked up: %s"
 }  // namespace str

@@ -216,6 +216,7 @@ bool readCdioDisc(CdIo_t* handle, CdioDisc& out, std::string& error) {
         return false;
     }
     disc.leadOutLsn = leadOut;
+    disc.firstTrack = first;
     for (std::size_t i = 0; i < disc.trackLsn.size(); ++i) {
         std::int32_t end = i + 1 < disc.trackLsn.size() ? disc.trackLsn[i + 1] : leadOut;
         disc.toc.tracks[i].startMs = sectorMs(disc.trackLsn[i]);

@@ -55,6 +55,7 @@ std::vector<std::string> findCdDrives();
 
 struct CdioDisc {
     DriveToc toc;
+    int firstTrack = 1;                  // the number of track trackLsn[0]
     std::vector<std::int32_t> trackLsn;  // first sector of each track
     std::int32_t leadOutLsn = 0;
     DiscText text;

@@ -308,6 +308,17 @@ TransportState CdioDrive::state() {
     return TransportState::stopped;
 }
 
+DiscFrames CdioDrive::frames() {
+    DiscFrames frames;
+    frames.firstTrack = disc_.firstTrack;
+    for (std::size_t i = 0; i < disc_.trackLsn.size(); ++i) {
+        frames.starts.push_back(disc_.trackLsn[i] + std::int32_t(disc::leadInSectors));
+        frames.audio.push_back(disc_.toc.tracks[i].audio);
+    }
+    frames.leadOut = disc_.leadOutLsn + std::int32_t(disc::leadInSectors);
+    return frames;
+}
+
 }  // namespace plat
 
 namespace plat {

@@ -63,6 +63,8 @@ public:
     DriveStatus setVolume(std::uint16_t level, bool muted) override;
     DriveStatus setOutput(const std::string& output) override;
     std::string outputError() override;
+    // The sectors of the table of contents, each 150 frames after its LSN.
+    DiscFrames frames() override;
 
     // The digital playback worker; nullptr with analog output.
     Playback* playback() { return playback_.get(); }

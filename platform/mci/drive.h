@@ -44,6 +44,19 @@ struct DriveToc {
     std::int32_t lengthMs() const { return endMs - firstStartMs(); }
 };
 
+// The disc's layout in CD frames (sectors, 75 a second) counted from the beginning of
+// the disc, so a track at 2 s starts at frame 150: what disc IDs are computed from.
+struct DiscFrames {
+    int firstTrack = 1;                 // the number of the first track
+    std::vector<std::int32_t> starts;   // each track's first frame, in track order
+    std::vector<bool> audio;            // per track: an audio track (else data)
+    std::int32_t leadOut = 0;           // the lead-out's first frame
+};
+
+// Frames from the table of contents: 75 a second, each start rounded to the nearest
+// frame. For drives that know no sectors (the virtual drive).
+DiscFrames framesOfToc(const DriveToc& toc);
+
 enum class TransportState { stopped, playing, paused };
 
 // What the disc says about itself (its CD-Text), in UTF-8; empty texts where it says
@@ -93,6 +106,10 @@ public:
     virtual DriveStatus resume() = 0;
     // Stops and returns to the first track's start.
     virtual DriveStatus stop() = 0;
+
+    // REQUIRES: ready(). The disc's layout in frames; by default derived from toc(),
+    // drives that read sectors give them exactly.
+    virtual DiscFrames frames() { return framesOfToc(toc()); }
 
     // The present position on the disc timeline; 0 when not ready.
     virtual std::int32_t positionMs() = 0;

@@ -338,6 +338,16 @@ std::uint32_t mciSendString(const char* command, char* answerBuffer, std::size_t
     return entry.code;
 }
 
+bool mciDiscFrames(DiscFrames& frames) {
+    Driver& d = driver();
+    std::lock_guard<std::recursive_mutex> lock(d.mutex);
+    if (!d.alias || !d.drive) return false;
+    d.drive->refresh();
+    if (!d.drive->ready()) return false;
+    frames = d.drive->frames();
+    return true;
+}
+
 void setMciLogHook(MciLogHook hook) {
     Driver& d = driver();
     std::lock_guard<std::recursive_mutex> lock(d.mutex);

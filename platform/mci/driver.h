@@ -101,6 +101,10 @@ void installDrive(std::unique_ptr<Drive> drive);
 // The drive in use, or nullptr before the first open and after installDrive(nullptr).
 Drive* currentDrive();
 
+// The layout in frames of the disc in the open device's drive, for disc IDs. False
+// (and `frames` untouched) when no device is open or its drive is not ready.
+bool mciDiscFrames(DiscFrames& frames);
+
 // Closes the device, drops the drive and the log hook and forgets the configuration:
 // the driver as at program start. For orderly shutdown and for tests.
 void resetMciDriver();

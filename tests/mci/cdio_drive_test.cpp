@@ -96,6 +96,16 @@ TEST_F(CdioImageDrive, TableOfContentsOnTheDiscTimeline) {
     EXPECT_EQ(drive->discText().trackTitles.at(2), "Track 3");
 }
 
+TEST_F(CdioImageDrive, DiscFramesAreTheSectorsOfTheTableOfContents) {
+    // Tracks of 76, 77 and 1 sectors: frames are exact where milliseconds are not.
+    auto drive = makeDrive(cdimage::writeToneDisc(dir_, {{440, 76}, {620, 77}, {1000, 1}}).cuePath);
+    ASSERT_TRUE(drive->ready());
+    const DiscFrames frames = drive->frames();
+    EXPECT_EQ(frames.firstTrack, 1);
+    EXPECT_EQ(frames.starts, (std::vector<std::int32_t>{150, 226, 303}));
+    EXPECT_EQ(frames.leadOut, 304);
+}
+
 TEST_F(CdioImageDrive, TrackLengthsAddUpWhereSectorsFallBetweenMilliseconds) {
     // 1/75 s is 13.33 ms: lengths are differences of the starts, so summing them
     // from the first start (as the player does) gives every start exactly.

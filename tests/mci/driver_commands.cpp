@@ -341,5 +341,22 @@ TEST_F(DriverTest, LogHookSeesEveryCommandWithCodeAndAnswer) {
     EXPECT_EQ(log[2].line(), "status cdrom length track 7 -> 1005 (out of range) \"\"");
 }
 
+TEST_F(DriverTest, DiscFramesOfTheVirtualDriveComeFromItsTableOfContents) {
+    DiscFrames frames;
+    EXPECT_FALSE(mciDiscFrames(frames)) << "no device open";
+    // 60 s, 30 s and a 13 ms track: 75 frames a second from the first track's start,
+    // each start rounded to the nearest frame.
+    DiscDescription disc;
+    disc.tracks = {{60000, true}, {30000, true}, {13, false}};
+    openWith(disc);
+    ASSERT_TRUE(mciDiscFrames(frames));
+    EXPECT_EQ(frames.firstTrack, 1);
+    EXPECT_EQ(frames.starts, (std::vector<std::int32_t>{150, 4650, 6900}));
+    EXPECT_EQ(frames.audio, (std::vector<bool>{true, true, false}));
+    EXPECT_EQ(frames.leadOut, 6901);  // 92013 ms
+    ASSERT_EQ(send("set cdrom door open").code, 0u);
+    EXPECT_FALSE(mciDiscFrames(frames)) << "the door is open";
+}
+
 }  // namespace
 }  // namespace plat

@@ -1,0 +1,70 @@
+#include "lookup/chooser.h"
+
+#include "panel/dialogs.h"
+#include "platform/control.h"
+#include "platform/dialog.h"
+#include "platform/message.h"
+#include "platform/window.h"
+
+namespace lookup {
+namespace {
+
+// What the open chooser lists and what was picked; lives while the dialog runs.
+const std::vector<std::string>* shownLines = nullptr;
+
+void onInit(plat::WindowHandle dialog) {
+    const plat::WindowHandle list = plat::dialogItem(dialog, chooserId::list);
+    plat::listSetTabStops(list, {80, 170, 194, 226});
+    for (const std::string& line : *shownLines) plat::listAddString(list, line);
+    plat::listSetCurSel(list, 0);
+}
+
+void onUse(plat::WindowHandle dialog) {
+    const std::int32_t picked = plat::listCurSel(plat::dialogItem(dialog, chooserId::list));
+    plat::endDialog(dialog, picked < 0 ? -1 : picked);
+}
+
+}  // namespace
+
+std::vector<std::string> chooserLines(const std::vector<TitleMatch>& matches,
+                                      std::string (*displayForm)(const std::string& utf8)) {
+    std::vector<std::string> lines;
+    for (const TitleMatch& m : matches) {
+        auto cell = [&](const std::string& text) {
+            std::string out = displayForm(text);
+            for (char& c : out)
+                if (c == '\t') c = ' ';
+            return out;
+        };
+        lines.push_back(cell(m.artist) + "\t" + cell(m.title) + "\t" + cell(m.year) + "\t" + cell(m.country) + "\t" +
+                        std::to_string(m.trackTitles.size()));
+    }
+    return lines;
+}
+
+int chooseMatch(plat::WindowHandle owner, const std::vector<std::string>& lines) {
+    shownLines = &lines;
+    const plat::LResult result = runDialog("DLG_LOOKUP_CHOOSER", owner, LOOKUPCHOOSERPROC);
+    shownLines = nullptr;
+    return result < 0 || result >= plat::LResult(lines.size()) ? -1 : int(result);
+}
+
+plat::LResult LOOKUPCHOOSERPROC(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam,
+                                plat::LParam lParam) {
+    switch (message) {
+    case plat::msg::InitDialog: onInit(dialog); return 1;
+    case plat::msg::CtlColor: return greyDialogColors(wParam, lParam);
+    case plat::msg::Command:
+        switch (plat::lowWord(wParam)) {
+        case chooserId::use: onUse(dialog); return 1;
+        case chooserId::none: plat::endDialog(dialog, -1); return 1;
+        case chooserId::list:
+            if (plat::highWord(wParam) == plat::notify::listDblClk) onUse(dialog);
+            return 1;
+        default: return 0;
+        }
+    default: return 0;
+    }
+}
+
+}  // namespace lookup

@@ -1,0 +1,81 @@
+#include "lookup/disc_id.h"
+
+#include <discid/discid.h>
+
+#include <memory>
+
+namespace lookup {
+namespace {
+
+// Frames between the end of an audio session and the data session after it.
+constexpr std::int32_t sessionGap = 11400;
+
+struct DiscIdFree {
+    void operator()(DiscId* d) const { discid_free(d); }
+};
+using DiscIdPtr = std::unique_ptr<DiscId, DiscIdFree>;
+
+// libdiscid's layout: offsets[0] the lead-out, offsets[n] track n's start.
+DiscIdPtr put(int first, const std::vector<std::int32_t>& starts, std::int32_t leadOut, std::string& error) {
+    DiscIdPtr d(discid_new());
+    if (!d) {
+        error = "no memory for the disc ID";
+        return nullptr;
+    }
+    int offsets[100] = {};
+    offsets[0] = leadOut;
+    for (std::size_t i = 0; i < starts.size(); ++i) offsets[std::size_t(first) + i] = starts[i];
+    const int last = first + int(starts.size()) - 1;
+    if (!discid_put(d.get(), first, last, offsets)) {
+        error = std::string("the table of contents gives no disc ID: ") + discid_get_error_msg(d.get());
+        return nullptr;
+    }
+    return d;
+}
+
+}  // namespace
+
+bool computeDiscIds(const plat::DiscFrames& frames, DiscIds& ids, std::string& error) {
+    const std::size_t count = frames.starts.size();
+    if (count == 0 || frames.firstTrack < 1 || frames.firstTrack + int(count) - 1 > 99) {
+        error = "the disc has no tracks a disc ID can be made of";
+        return false;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (frames.starts[i] < 0 || (i > 0 && frames.starts[i] <= frames.starts[i - 1])) {
+            error = "the tracks' starts are out of order";
+            return false;
+        }
+    }
+    if (frames.leadOut <= frames.starts.back()) {
+        error = "the disc ends before its last track begins";
+        return false;
+    }
+
+    DiscIdPtr all = put(frames.firstTrack, frames.starts, frames.leadOut, error);
+    if (!all) return false;
+
+    std::size_t audioCount = count;
+    while (audioCount > 0 && audioCount - 1 < frames.audio.size() && !frames.audio[audioCount - 1]) --audioCount;
+    if (audioCount == 0) {
+        error = "the disc has no audio tracks";
+        return false;
+    }
+    DiscIdPtr audio;
+    if (audioCount == count) {
+        ids.musicBrainz = discid_get_id(all.get());
+    } else {
+        std::vector<std::int32_t> starts(frames.starts.begin(), frames.starts.begin() + std::ptrdiff_t(audioCount));
+        std::int32_t end = frames.starts[audioCount] - sessionGap;
+        if (end <= starts.back()) end = frames.starts[audioCount];
+        audio = put(frames.firstTrack, starts, end, error);
+        if (!audio) return false;
+        ids.musicBrainz = discid_get_id(audio.get());
+    }
+    ids.freedb = discid_get_freedb_id(all.get());
+    ids.cddbOffsets = frames.starts;
+    ids.cddbSeconds = frames.leadOut / 75;
+    return true;
+}
+
+}  // namespace lookup

@@ -1,0 +1,186 @@
+#include "panel/title_lookup.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "catalog/disc_lookup.h"
+#include "catalog/working_copy.h"
+#include "lookup/chooser.h"
+#include "lookup/disc_id.h"
+#include "lookup/title_lookup.h"
+#include "panel/dialogs.h"
+#include "panel/main_window.h"
+#include "panel/resources/strings.h"
+#include "platform/dialog.h"
+#include "platform/mci/driver.h"
+#include "platform/message.h"
+#include "platform/msgbox.h"
+#include "platform/resource.h"
+#include "platform/window.h"
+#include "player/app_state.h"
+#include "player/mci_channel.h"
+#include "player/transport.h"
+
+namespace {
+
+namespace progressId {
+constexpr std::uint16_t service = 1001;  // "Asking MusicBrainz for the titles..."
+}  // namespace progressId
+
+// The lookup the progress dialog waits for, and what it ended with.
+struct RunningLookup {
+    lookup::TitleLookup lookup;
+    lookup::Services services;
+    lookup::DiscIds ids;
+    bool ended = false;
+    lookup::LookupResult result;
+};
+RunningLookup* running = nullptr;
+// A disc arrived while a lookup ran: its own lookup follows.
+bool automaticPending = false;
+
+std::string text(std::uint32_t number) { return plat::loadString(appState.instance, number); }
+
+void tellUser(const std::string& message) {
+    plat::messageBox(appState.mainWindow, message, appState.caption, plat::MessageBoxButtons::ok,
+                     plat::MessageBoxIcon::information);
+}
+
+lookup::Services servicesFromSettings() {
+    lookup::Services s;
+    if (!settings.musicbrainz_url.empty()) s.musicBrainzBase = settings.musicbrainz_url;
+    if (!settings.gnudb_url.empty()) s.gnudbBase = settings.gnudb_url;
+    s.timeoutMs = (settings.lookup_timeout > 0 ? settings.lookup_timeout : 10) * 1000;
+    return s;
+}
+
+// The disc key of the disc in the drive, to tell whether it is still the same disc.
+struct DiscKeyNow {
+    std::int32_t length = 0, t1 = 0, t2 = 0, t3 = 0;
+    std::int16_t count = 0;
+    bool operator==(const DiscKeyNow&) const = default;
+};
+DiscKeyNow discKeyNow() {
+    return {discToc.discLength, discToc.trackLength[1], discToc.trackCount >= 2 ? discToc.trackLength[2] : 0,
+            discToc.trackCount >= 3 ? discToc.trackLength[3] : 0, discToc.trackCount};
+}
+
+std::string displayForm(const std::string& utf8) { return utf8; }
+
+// Nothing is known of the disc: no artist, title or track title.
+bool nothingKnown() {
+    if (artistText[0] != '\0' || titleText[0] != '\0') return false;
+    for (int t = 1; t <= discToc.trackCount; ++t)
+        if (trackTitles[t][0] != '\0') return false;
+    return true;
+}
+
+void copyTitle(char* entry, const std::string& utf8) {
+    std::strncpy(entry, utf8.c_str(), titleSize - 1);
+    entry[titleSize - 1] = '\0';
+}
+
+// The titles found fill the fields as typing would: they count as edits.
+void fillFields(const lookup::TitleMatch& match) {
+    const plat::WindowHandle w = appState.mainWindow;
+    for (int t = 1; t <= discToc.trackCount; ++t)
+        copyTitle(trackTitles[t], std::size_t(t) <= match.trackTitles.size() ? match.trackTitles[std::size_t(t) - 1] : "");
+    catalogDirty = 1;
+    plat::setDialogItemText(w, ctl::artist, match.artist.substr(0, titleSize - 1));
+    plat::setDialogItemText(w, ctl::title, match.title.substr(0, titleSize - 1));
+    for (int j = 1; j <= 10; ++j) {
+        const int track = j + 2 * mainWindow.titlePage;
+        plat::setDialogItemText(w, std::uint16_t(199 + j),
+                                track >= 1 && track <= discToc.trackCount ? trackTitles[track] : "");
+    }
+}
+
+plat::LResult LOOKUPPROGRESSPROC(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam,
+                                 plat::LParam lParam) {
+    switch (message) {
+    case plat::msg::InitDialog:
+        running->lookup.start(
+            running->services, running->ids,
+            [dialog](const lookup::LookupResult& result) {
+                running->result = result;
+                running->ended = true;
+                plat::endDialog(dialog, 1);
+            },
+            [dialog](const std::string& service) {
+                plat::setDialogItemText(dialog, progressId::service, formatText(str::askingService, service));
+            });
+        return 1;
+    case plat::msg::CtlColor: return greyDialogColors(wParam, lParam);
+    case plat::msg::Command:
+        if (plat::lowWord(wParam) == plat::dialogId::cancel || plat::lowWord(wParam) == plat::dialogId::ok) {
+            running->lookup.cancel();
+            plat::endDialog(dialog, 0);
+            return 1;
+        }
+        return 0;
+    default: return 0;
+    }
+}
+
+void runLookup(bool automatic) {
+    if (!player.discPresent) return;
+    if (running) {
+        automaticPending = automaticPending || automatic;
+        return;
+    }
+    plat::DiscFrames frames;
+    lookup::DiscIds ids;
+    std::string error;
+    if (!plat::mciDiscFrames(frames)) error = "the drive does not tell the disc's layout";
+    else lookup::computeDiscIds(frames, ids, error);
+    if (!error.empty()) {
+        tellUser(formatText(str::lookupFailed, error));
+        return;
+    }
+
+    const DiscKeyNow before = discKeyNow();
+    auto state = std::make_unique<RunningLookup>();
+    state->services = servicesFromSettings();
+    state->ids = ids;
+    running = state.get();
+    runDialog("DLG_LOOKUP", appState.mainWindow, LOOKUPPROGRESSPROC);
+    running->lookup.cancel();
+    running = nullptr;
+
+    // The disc may have left (or another come) while the dialog was open.
+    const bool sameDisc = player.discPresent && discKeyNow() == before;
+    if (state->ended && sameDisc) {
+        const lookup::LookupResult& result = state->result;
+        if (result.outcome == lookup::LookupResult::Outcome::failed) {
+            tellUser(formatText(str::lookupFailed, result.failure));
+        } else if (result.outcome == lookup::LookupResult::Outcome::none) {
+            if (!automatic) tellUser(text(str::noTitlesFound));
+        } else {
+            int pick = 0;
+            if (result.matches.size() > 1)
+                pick = lookup::chooseMatch(appState.mainWindow, lookup::chooserLines(result.matches, displayForm));
+            if (pick >= 0 && player.discPresent && discKeyNow() == before) fillFields(result.matches[std::size_t(pick)]);
+        }
+    }
+    if (automaticPending) {
+        automaticPending = false;
+        requestAutomaticLookup();
+    }
+}
+
+}  // namespace
+
+void lookUpTitlesCommand() { runLookup(false); }
+
+void requestAutomaticLookup() {
+    if (!settings.lookup || !player.discPresent || !nothingKnown()) return;
+    plat::postMessage(appState.mainWindow, plat::msg::Command, cmd::automaticLookup, 0);
+}
+
+void automaticLookupCommand() {
+    // The user may have typed meanwhile, or the disc left.
+    if (!settings.lookup || !nothingKnown()) return;
+    runLookup(true);
+}
