@@ -362,6 +362,11 @@ bool endDialog(WindowHandle dialog, LResult result) {
     return true;
 }
 
+bool dialogEnded(WindowHandle dialog) {
+    auto it = openDialogs().find(dialog);
+    return it != openDialogs().end() && it->second->ended;
+}
+
 std::optional<Rect> mapDialogRect(WindowHandle dialog, Rect rect) {
     auto it = openDialogs().find(dialog);
     if (it == openDialogs().end()) return std::nullopt;

@@ -102,6 +102,10 @@ LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& nam
 // message. Returns false when `dialog` is no open dialog.
 bool endDialog(WindowHandle dialog, LResult result);
 
+// True when `dialog` is open and endDialog has ended it: its window goes once the
+// message being handled (or a test script's actions) returns.
+bool dialogEnded(WindowHandle dialog);
+
 // Pixel rectangle of `rect` given in the dialog units of `dialog`. nullopt when
 // `dialog` is no open dialog.
 std::optional<Rect> mapDialogRect(WindowHandle dialog, Rect rect);

@@ -186,6 +186,7 @@ void failNow(const std::string& message) {
 }  // namespace
 
 bool DialogDriver::isOpen() const { return dialogOf(dialog_) == dialog_ && dialog_ != 0; }
+bool DialogDriver::hasEnded() const { return dialogEnded(dialog_); }
 
 namespace {
 // The control `id` of the open dialog; 0 (reported) when there is none.

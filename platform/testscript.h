@@ -52,6 +52,8 @@ public:
     explicit DialogDriver(WindowHandle dialog) : dialog_(dialog) {}
     WindowHandle dialog() const { return dialog_; }
     bool isOpen() const;
+    // The dialog ended itself (endDialog) while the actions run: it closes when they return.
+    bool hasEnded() const;
 
     // Replaces an edit field's text as typing would.
     void setText(std::int32_t id, const std::string& text);
