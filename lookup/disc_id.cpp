@@ -2,6 +2,7 @@
 
 #include <discid/discid.h>
 
+#include <climits>
 #include <memory>
 
 namespace lookup {
@@ -34,6 +35,32 @@ DiscIdPtr put(int first, const std::vector<std::int32_t>& starts, std::int32_t l
 }
 
 }  // namespace
+
+bool framesFromTocString(const std::string& text, plat::DiscFrames& frames) {
+    std::vector<std::int64_t> numbers;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::int64_t n = 0;
+        std::size_t digits = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 10; ++i, ++digits)
+            n = n * 10 + (text[i] - '0');
+        if (digits == 0 || n > INT32_MAX || (i < text.size() && text[i] != ' ')) return false;
+        numbers.push_back(n);
+    }
+    if (numbers.size() < 4 || numbers[1] < numbers[0] || std::size_t(numbers[1] - numbers[0] + 4) != numbers.size())
+        return false;
+    plat::DiscFrames f;
+    f.firstTrack = int(numbers[0]);
+    f.leadOut = std::int32_t(numbers[2]);
+    for (std::size_t k = 3; k < numbers.size(); ++k) f.starts.push_back(std::int32_t(numbers[k]));
+    f.audio.assign(f.starts.size(), true);
+    frames = std::move(f);
+    return true;
+}
 
 bool computeDiscIds(const plat::DiscFrames& frames, DiscIds& ids, std::string& error) {
     const std::size_t count = frames.starts.size();

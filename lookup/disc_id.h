@@ -18,6 +18,11 @@ struct DiscIds {
     std::int32_t cddbSeconds = 0;
 };
 
+// Reads a TOC string, "first-track last-track lead-out start-1 … start-n" in frames (as
+// the CD audio driver answers "info cdrom frames"), into `frames`; every track counts
+// as audio. False when the text is not one.
+bool framesFromTocString(const std::string& text, plat::DiscFrames& frames);
+
 // Computes both IDs. The MusicBrainz ID counts the audio tracks only: data tracks after
 // the last audio track are left out and the audio session ends 11400 frames before the
 // first of them (the gap to a second session); the freedb ID counts every track.

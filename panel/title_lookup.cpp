@@ -1,11 +1,13 @@
 #include "panel/title_lookup.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "catalog/disc_lookup.h"
+#include "catalog/outside_titles.h"
 #include "catalog/working_copy.h"
 #include "lookup/chooser.h"
 #include "lookup/disc_id.h"
@@ -14,10 +16,10 @@
 #include "panel/main_window.h"
 #include "panel/resources/strings.h"
 #include "platform/dialog.h"
-#include "platform/mci/driver.h"
 #include "platform/message.h"
 #include "platform/msgbox.h"
 #include "platform/resource.h"
+#include "platform/text/codepage.h"
 #include "platform/window.h"
 #include "player/app_state.h"
 #include "player/mci_channel.h"
@@ -43,6 +45,20 @@ bool automaticPending = false;
 
 std::string text(std::uint32_t number) { return plat::loadString(appState.instance, number); }
 
+// The disc's layout in frames, asked of the drive through the CD channel.
+bool readDiscFrames(plat::DiscFrames& frames) {
+    char answer[1024] = "";
+    if (MciSend("info cdrom frames", answer, sizeof answer) != 0) return false;
+    if (!lookup::framesFromTocString(answer, frames)) return false;
+    for (std::size_t i = 0; i < frames.starts.size(); ++i) {
+        char command[48], type[16] = "";
+        std::snprintf(command, sizeof command, "status cdrom type track %d", int(i) + 1);
+        MciSend(command, type, sizeof type);
+        frames.audio[i] = std::strcmp(type, "other") != 0;
+    }
+    return true;
+}
+
 void tellUser(const std::string& message) {
     plat::messageBox(appState.mainWindow, message, appState.caption, plat::MessageBoxButtons::ok,
                      plat::MessageBoxIcon::information);
@@ -67,7 +83,8 @@ DiscKeyNow discKeyNow() {
             discToc.trackCount >= 3 ? discToc.trackLength[3] : 0, discToc.trackCount};
 }
 
-std::string displayForm(const std::string& utf8) { return utf8; }
+// The chooser's lines in the form the windows show.
+std::string displayForm(const std::string& utf8) { return codepage::fromUtf8(utf8); }
 
 // Nothing is known of the disc: no artist, title or track title.
 bool nothingKnown() {
@@ -75,26 +92,6 @@ bool nothingKnown() {
     for (int t = 1; t <= discToc.trackCount; ++t)
         if (trackTitles[t][0] != '\0') return false;
     return true;
-}
-
-void copyTitle(char* entry, const std::string& utf8) {
-    std::strncpy(entry, utf8.c_str(), titleSize - 1);
-    entry[titleSize - 1] = '\0';
-}
-
-// The titles found fill the fields as typing would: they count as edits.
-void fillFields(const lookup::TitleMatch& match) {
-    const plat::WindowHandle w = appState.mainWindow;
-    for (int t = 1; t <= discToc.trackCount; ++t)
-        copyTitle(trackTitles[t], std::size_t(t) <= match.trackTitles.size() ? match.trackTitles[std::size_t(t) - 1] : "");
-    catalogDirty = 1;
-    plat::setDialogItemText(w, ctl::artist, match.artist.substr(0, titleSize - 1));
-    plat::setDialogItemText(w, ctl::title, match.title.substr(0, titleSize - 1));
-    for (int j = 1; j <= 10; ++j) {
-        const int track = j + 2 * mainWindow.titlePage;
-        plat::setDialogItemText(w, std::uint16_t(199 + j),
-                                track >= 1 && track <= discToc.trackCount ? trackTitles[track] : "");
-    }
 }
 
 plat::LResult LOOKUPPROGRESSPROC(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam,
@@ -133,7 +130,7 @@ void runLookup(bool automatic) {
     plat::DiscFrames frames;
     lookup::DiscIds ids;
     std::string error;
-    if (!plat::mciDiscFrames(frames)) error = "the drive does not tell the disc's layout";
+    if (!readDiscFrames(frames)) error = "the drive does not tell the disc's layout";
     else lookup::computeDiscIds(frames, ids, error);
     if (!error.empty()) {
         tellUser(formatText(str::lookupFailed, error));
@@ -161,7 +158,10 @@ void runLookup(bool automatic) {
             int pick = 0;
             if (result.matches.size() > 1)
                 pick = lookup::chooseMatch(appState.mainWindow, lookup::chooserLines(result.matches, displayForm));
-            if (pick >= 0 && player.discPresent && discKeyNow() == before) fillFields(result.matches[std::size_t(pick)]);
+            if (pick >= 0 && player.discPresent && discKeyNow() == before) {
+                const lookup::TitleMatch& m = result.matches[std::size_t(pick)];
+                fillTitlesFromOutside(OutsideTitles{m.artist, m.title, m.trackTitles});
+            }
         }
     }
     if (automaticPending) {

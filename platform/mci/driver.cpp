@@ -175,8 +175,10 @@ Reply status(Drive& drive, const std::vector<std::string>& t) {
     if (item == "ready") return answer(drive.ready() ? "true" : "false");
     if (item == "output error") return answer(drive.outputError());
     const bool known = item == "number of tracks" || item == "start position" || item == "position" ||
-                       item == "length" || item.rfind("length track ", 0) == 0;
-    if (!known) return item == "length track" ? fail(mciError::missingParameter) : fail(mciError::badParameter);
+                       item == "length" || item.rfind("length track ", 0) == 0 || item.rfind("type track ", 0) == 0;
+    if (!known)
+        return item == "length track" || item == "type track" ? fail(mciError::missingParameter)
+                                                              : fail(mciError::badParameter);
     if (!drive.ready()) return fail(mciError::notReady);
 
     const DriveToc& toc = drive.toc();
@@ -184,17 +186,32 @@ Reply status(Drive& drive, const std::vector<std::string>& t) {
     if (item == "start position") return answer(std::to_string(toc.firstStartMs()));
     if (item == "position") return answer(std::to_string(drive.positionMs()));
     if (item == "length") return answer(std::to_string(toc.lengthMs()));
-    // length track <n>
+    // length track <n>, type track <n>
     if (t.size() != 5) return fail(mciError::badParameter);
     std::int32_t n = 0;
     if (!parseNumber(t[4], n)) return fail(mciError::badNumber);
     if (n < 1 || std::size_t(n) > toc.tracks.size()) return fail(mciError::outOfRange);
-    return answer(std::to_string(toc.tracks[std::size_t(n) - 1].lengthMs));
+    const DriveTrack& track = toc.tracks[std::size_t(n) - 1];
+    if (item.rfind("type", 0) == 0) return answer(track.audio ? "audio" : "other");
+    return answer(std::to_string(track.lengthMs));
 }
 
-// info <alias> text artist|title [track <n>]
+// "first last lead-out start…" in frames, the form of a TOC string for disc IDs.
+std::string framesText(const DiscFrames& f) {
+    std::string text = std::to_string(f.firstTrack) + " " + std::to_string(f.firstTrack + int(f.starts.size()) - 1) +
+                       " " + std::to_string(f.leadOut);
+    for (std::int32_t start : f.starts) text += " " + std::to_string(start);
+    return text;
+}
+
+// info <alias> text artist|title [track <n>], info <alias> frames
 Reply info(Drive& drive, const std::vector<std::string>& t) {
     if (t.size() < 3) return fail(mciError::missingParameter);
+    if (lower(t[2]) == "frames") {
+        if (t.size() > 3) return fail(mciError::badParameter);
+        if (!drive.ready()) return fail(mciError::notReady);
+        return answer(framesText(drive.frames()));
+    }
     if (lower(t[2]) != "text") return fail(mciError::badParameter);
     if (t.size() < 4) return fail(mciError::missingParameter);
     const std::string field = lower(t[3]);
@@ -336,16 +353,6 @@ std::uint32_t mciSendString(const char* command, char* answerBuffer, std::size_t
         hook(entry);
     }
     return entry.code;
-}
-
-bool mciDiscFrames(DiscFrames& frames) {
-    Driver& d = driver();
-    std::lock_guard<std::recursive_mutex> lock(d.mutex);
-    if (!d.alias || !d.drive) return false;
-    d.drive->refresh();
-    if (!d.drive->ready()) return false;
-    frames = d.drive->frames();
-    return true;
 }
 
 void setMciLogHook(MciLogHook hook) {

@@ -12,6 +12,10 @@
 //   status <alias> position               ms, the present position
 //   status <alias> length                 ms, the disc's playing time
 //   status <alias> length track <n>       ms, the length of track n
+//   status <alias> type track <n>         "audio", or "other" for a data track
+//   info <alias> frames                   the layout for disc IDs, in frames (75 a second
+//                                         from the beginning of the disc): "first-track
+//                                         last-track lead-out start-1 … start-n"
 //   info <alias> text artist [track <n>]  the disc's CD-Text: its performer, or track n's
 //   info <alias> text title [track <n>]   its title, or track n's ("" where it has none)
 //   play <alias> [from <ms>] [to <ms>] [notify]
@@ -100,10 +104,6 @@ void installDrive(std::unique_ptr<Drive> drive);
 
 // The drive in use, or nullptr before the first open and after installDrive(nullptr).
 Drive* currentDrive();
-
-// The layout in frames of the disc in the open device's drive, for disc IDs. False
-// (and `frames` untouched) when no device is open or its drive is not ready.
-bool mciDiscFrames(DiscFrames& frames);
 
 // Closes the device, drops the drive and the log hook and forgets the configuration:
 // the driver as at program start. For orderly shutdown and for tests.

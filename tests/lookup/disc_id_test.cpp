@@ -45,11 +45,13 @@ TEST(DiscIds, TheVirtualDriveGivesTheSameIdsFromItsMilliseconds) {
     }
     plat::resetMciDriver();
     plat::installDrive(std::make_unique<plat::VirtualDrive>(disc));
-    char answer[32];
+    char answer[200];
     ASSERT_EQ(plat::mciSendString("open cdaudio shareable alias cdrom", answer, sizeof answer), 0u);
-    plat::DiscFrames frames;
-    ASSERT_TRUE(plat::mciDiscFrames(frames));
+    ASSERT_EQ(plat::mciSendString("info cdrom frames", answer, sizeof answer), 0u);
     plat::resetMciDriver();
+    EXPECT_STREQ(answer, "1 6 95462 150 15363 32314 46592 63414 80489");
+    plat::DiscFrames frames;
+    ASSERT_TRUE(framesFromTocString(answer, frames));
     EXPECT_EQ(frames.starts, example.starts);
     EXPECT_EQ(frames.leadOut, example.leadOut);
     DiscIds ids;
@@ -71,6 +73,16 @@ TEST(DiscIds, TrailingDataTrackIsLeftOutOfTheMusicBrainzIdOnly) {
     EXPECT_EQ(ids.musicBrainz, "49HHV7Eb8UKF3aQiNmu1GR8vKTY-");
     EXPECT_NE(ids.freedb, "3404f606");
     EXPECT_EQ(ids.freedb.substr(6), "07") << "the freedb ID counts all seven tracks";
+}
+
+TEST(DiscIds, TocStringsThatAreNoneAreRefused) {
+    for (const char* text : {"", "1 6 95462", "1 2 9000 150", "1 2 9000 150 x", "2 1 9000 150", "1 1 99999999999 150",
+                             "1 1 9000 150 4000", "-1 1 9000 150"}) {
+        plat::DiscFrames frames;
+        frames.leadOut = 7;
+        EXPECT_FALSE(framesFromTocString(text, frames)) << text;
+        EXPECT_EQ(frames.leadOut, 7);
+    }
 }
 
 TEST(DiscIds, LayoutsOfNoDiscAreRefused) {

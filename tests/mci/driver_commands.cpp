@@ -342,20 +342,22 @@ TEST_F(DriverTest, LogHookSeesEveryCommandWithCodeAndAnswer) {
 }
 
 TEST_F(DriverTest, DiscFramesOfTheVirtualDriveComeFromItsTableOfContents) {
-    DiscFrames frames;
-    EXPECT_FALSE(mciDiscFrames(frames)) << "no device open";
-    // 60 s, 30 s and a 13 ms track: 75 frames a second from the first track's start,
-    // each start rounded to the nearest frame.
+    EXPECT_EQ(send("info cdrom frames").code, mciError::deviceNotOpen);
+    // 60 s, 30 s and a 13 ms data track: 75 frames a second from the beginning of the
+    // disc, each start rounded to the nearest frame; the lead-out at 92013 ms.
     DiscDescription disc;
     disc.tracks = {{60000, true}, {30000, true}, {13, false}};
     openWith(disc);
-    ASSERT_TRUE(mciDiscFrames(frames));
-    EXPECT_EQ(frames.firstTrack, 1);
-    EXPECT_EQ(frames.starts, (std::vector<std::int32_t>{150, 4650, 6900}));
-    EXPECT_EQ(frames.audio, (std::vector<bool>{true, true, false}));
-    EXPECT_EQ(frames.leadOut, 6901);  // 92013 ms
+    char answer[200];
+    ASSERT_EQ(mciSendString("info cdrom frames", answer, sizeof answer), 0u);
+    EXPECT_STREQ(answer, "1 3 6901 150 4650 6900");
+    EXPECT_EQ(send("status cdrom type track 1").answer, "audio");
+    EXPECT_EQ(send("status cdrom type track 3").answer, "other");
+    EXPECT_EQ(send("status cdrom type track 4").code, mciError::outOfRange);
+    EXPECT_EQ(send("status cdrom type track").code, mciError::missingParameter);
+    EXPECT_EQ(send("info cdrom frames now").code, mciError::badParameter);
     ASSERT_EQ(send("set cdrom door open").code, 0u);
-    EXPECT_FALSE(mciDiscFrames(frames)) << "the door is open";
+    EXPECT_EQ(send("info cdrom frames").code, mciError::notReady);
 }
 
 }  // namespace
