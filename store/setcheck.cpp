@@ -31,6 +31,7 @@
 #include "store/flen3.h"
 #include "store/isamv3.h"
 #include "store/lock.h"
+#include "store/presence.h"
 #include "store/vlen3.h"
 
 namespace {
@@ -58,6 +59,7 @@ class SetFile {
   SetFile& operator=(const SetFile&) = delete;
 
   bool open() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
   int64_t size() const { return size_; }
 
   // Reads size bytes at offset; false when they are not all there.
@@ -163,6 +165,7 @@ class Checker {
       : base_(base), options_(options), nx_(base + ".nx"), mp_(base + ".mp"), st_(base + ".st") {}
 
   SetCheck run() {
+    result_.inUse = (nx_.open() && presenceOthers(nx_.fd())) || (mp_.open() && presenceOthers(mp_.fd()));
     if (!nx_.open()) missing(".nx");
     if (!mp_.open()) missing(".mp");
     if (!st_.open()) missing(".st");
@@ -201,16 +204,20 @@ class Checker {
     if (listed_[file]++ < options_.problemsListed) result_.problems.push_back({file, text});
   }
 
+  const SetFile& fileOf(const char* ext) const { return ext[1] == 'n' ? nx_ : (ext[1] == 'm' ? mp_ : st_); }
+
+  // A field naming process id: nothing while that process has the file open
+  // (it is using the set), a problem when it has not (a stale field).
   void owner(const char* file, const std::string& what, int16_t id) {
     if (id == 0) return;
-    const bool alive = options_.ownerAlive && options_.ownerAlive(id);
-    if (alive) {
-      if (std::find(result_.liveOwners.begin(), result_.liveOwners.end(), id) == result_.liveOwners.end())
-        result_.liveOwners.push_back(id);
-      problem(file, what + " names process " + num(id) + ", which is running: the set is in use");
-    } else {
-      problem(file, what + " names process " + num(id) + ", which is no longer running");
-    }
+    if (presenceProcAlive(fileOf(file).fd(), id)) return;
+    problem(file, what + " names process " + num(id) + ", which no longer has the set open");
+  }
+
+  // An open count is stale when no handle is open on the file.
+  void openCount(const char* file, int16_t count) {
+    if (count == 0 || presenceOthers(fileOf(file).fd())) return;
+    problem(file, "open count " + num(count) + ", but no program has the set open");
   }
 
   void lockTable(const char* file, const std::string& where, const uint8_t* list, int count) {
@@ -274,10 +281,7 @@ class Checker {
     if (storeEnd_ < dataStart() || storeEnd_ > st_.size() + maxSlot_)
       problem(".mp", "the store's end " + num(storeEnd_) + " lies outside the store file");
     if (deleteTotal_ < 0) problem(".mp", "free-slot total " + num(deleteTotal_) + " is negative");
-    const int16_t openCount = static_cast<int16_t>(get16(h + 48));
-    if (openCount != 0)
-      problem(".mp", "open count " + num(openCount) + ": a handle was not closed (the set is in use, or a program "
-                     "ended without closing it)");
+    openCount(".mp", static_cast<int16_t>(get16(h + 48)));
     owner(".mp", "the owner field", static_cast<int16_t>(get16(h + 50)));
     lockTable(".mp", "", h + 54, static_cast<int16_t>(get16(h + 52)));
 
@@ -507,10 +511,7 @@ class Checker {
       problem(".nx", "the header block is cut short");
       return;
     }
-    const int16_t openCount = lioGet16(h0 + lioHdr::kOpenCount);
-    if (openCount != 0)
-      problem(".nx", "open count " + num(openCount) + ": a handle was not closed (the set is in use, or a program "
-                     "ended without closing it)");
+    openCount(".nx", lioGet16(h0 + lioHdr::kOpenCount));
     owner(".nx", "the owner field", lioGet16(h0 + lioHdr::kOwner));
     if (!keys_.empty() && files != static_cast<int>(keys_.size()))
       problem(".nx", "the file holds " + num(files) + " indexes for " + num(keys_.size()) + " keys");

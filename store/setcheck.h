@@ -17,6 +17,8 @@
 //            keys, the chain of freed pages, no page used twice), and every key
 //            against the record it names (each live record once in each index,
 //            its key built from its bytes)
+// A field naming a process (owner, open count, lock) is stale when that
+// process has no handle open on the file any more (store/presence.h).
 //
 // Bytes read are untrusted: nothing here trusts a count, an offset or a chain
 // before checking it, every walk is bounded, and nothing is written.
@@ -51,15 +53,10 @@ struct SetDropped {
 // Tells why an application record does not parse; "" when it does.
 using SetRecordRule = std::function<std::string(const uint8_t* bytes, size_t length)>;
 
-// Tells whether the process with this store id is still running (a field
-// naming a process that is gone is stale); null: no process counts as alive.
-using SetOwnerAlive = std::function<bool(int16_t processId)>;
-
 struct SetCheckOptions {
   // The set's key definition list, used when the stash holds none that parses.
   const int16_t* fallbackKeys = nullptr;
   SetRecordRule recordRule;
-  SetOwnerAlive ownerAlive;
   // Problems listed per file before the rest are only counted.
   size_t problemsListed = 200;
 };
@@ -69,7 +66,9 @@ struct SetCheck {
   size_t problemCount = 0;           // all problems, listed or not
   std::vector<SetRecord> records;    // sound and parsing records, by number
   std::vector<SetDropped> dropped;   // records that are not
-  std::vector<int16_t> liveOwners;   // processes named by the files and still running
+  // A process holds the set open (its marks, store/presence.h, are on a file):
+  // the owner, open counts and locks may be its own, and no repair may touch it.
+  bool inUse = false;
   bool filesMissing = false;         // a file of the set does not exist
   bool ok() const { return problemCount == 0; }
 };

@@ -190,8 +190,8 @@ SetRepair repairVlSet(const std::string& base, const SetRepairOptions& options) 
     result.copyBase = earlierCopy;
   }
   result.before = checkVlSet(source, options.check);
-  if (!result.before.liveOwners.empty()) {
-    result.error = "the set is in use by process " + std::to_string(result.before.liveOwners.front());
+  if (result.before.inUse) {
+    result.error = "a program has the set open; close it first";
     return result;
   }
   if (!exists(source + ".mp") || !exists(source + ".st")) {

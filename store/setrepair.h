@@ -10,8 +10,7 @@
 // names the copy; a repair that finds it (a repair cut short) starts again
 // from that copy, so no crash leaves a mix of old and new files for good.
 //
-// A set that a running process holds (its owner field or lock table names a
-// live process) is not touched.
+// A set that a running process has open is not touched.
 #pragma once
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "store/isamv3.h"
 #include "store/setcheck.h"
 #include "store/setrepair.h"
+#include "tests/store/child_process.h"
 #include "tests/store/isam_fixture.h"
 
 using namespace isamtest;
@@ -133,9 +134,9 @@ INSTANTIATE_TEST_SUITE_P(
     OneField, SetDamage,
     ::testing::Values(
         Damage{"MapperInUpdate", "cat.mp", ".mp", "state 38", [](SetCheckTest&, auto& b) { putLe16(b, 24, 38); }},
-        Damage{"StaleMapperOwner", "cat.mp", ".mp", "names process 7, which is no longer running",
+        Damage{"StaleMapperOwner", "cat.mp", ".mp", "names process 7, which no longer has the set open",
                [](SetCheckTest&, auto& b) { putLe16(b, 50, 7); }},
-        Damage{"MapperOpenCount", "cat.mp", ".mp", "open count 2", [](SetCheckTest&, auto& b) { putLe16(b, 48, 2); }},
+        Damage{"MapperOpenCount", "cat.mp", ".mp", "open count 2, but no program has the set open", [](SetCheckTest&, auto& b) { putLe16(b, 48, 2); }},
         Damage{"MapperLockTable", "cat.mp", ".mp", "record lock 0 (record 9) names process 4",
                [](SetCheckTest&, auto& b) {
                  putLe16(b, 52, 1);
@@ -287,16 +288,26 @@ TEST_F(SetCheckTest, RepairLeavesOutWhatDoesNotParseAndRepeatedUniqueKeys) {
   EXPECT_TRUE(checkVlSet("cat", options()).ok());
 }
 
-TEST_F(SetCheckTest, RepairLeavesASetThatARunningProcessHolds) {
-  patch("cat.mp", [](std::vector<uint8_t>& b) { putLe16(b, 50, 7); });
+TEST_F(SetCheckTest, ASetAnotherProcessHasOpenIsInUseAndNotRepaired) {
+  storetest::Child holder([](storetest::Child& self) {
+    IsamFd* h = bt3Open("cat", 0x4001);
+    self.ready();
+    self.waitForGo();
+    if (h != nullptr) bt3Close(h);
+    return 0;
+  });
+  holder.waitReady();
   const std::vector<uint8_t> mp = readFile("cat.mp"), nx = readFile("cat.nx");
-  SetRepairOptions o = repairOptions();
-  o.check.ownerAlive = [](int16_t id) { return id == 7; };
-  const SetRepair r = repairVlSet("cat", o);
+  const SetCheck c = checkVlSet("cat", options());
+  const SetRepair r = repairVlSet("cat", repairOptions());
+  const bool unchanged = readFile("cat.mp") == mp && readFile("cat.nx") == nx;
+  holder.go();
+  EXPECT_EQ(holder.join(), 0);
+  EXPECT_TRUE(unchanged);
+  EXPECT_TRUE(c.inUse);
+  EXPECT_TRUE(c.ok()) << problemsOf(c);  // the holder's owner and open count are its own, not stale
   EXPECT_FALSE(r.done);
-  EXPECT_EQ(r.error, "the set is in use by process 7");
-  EXPECT_EQ(readFile("cat.mp"), mp);
-  EXPECT_EQ(readFile("cat.nx"), nx);
+  EXPECT_EQ(r.error, "a program has the set open; close it first");
   EXPECT_TRUE(r.copyBase.empty());
 }
 

@@ -110,7 +110,7 @@ TEST_F(CatalogTool, VerifySaysCleanOrListsEachProblemWithItsExitCode) {
     run = tool("verify " + base_);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.out.find("cddat.nx: index 0: its tree has 3 keys, the header counts 4\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("cddat.mp: the owner field names process 9, which is no longer running\n"), std::string::npos)
+    EXPECT_NE(run.out.find("cddat.mp: the owner field names process 9, which no longer has the set open\n"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("2 problems found; 3 records can be kept, 0 cannot"), std::string::npos) << run.out;
 }

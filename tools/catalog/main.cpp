@@ -69,6 +69,7 @@ void listDropped(const std::vector<SetDropped>& dropped, const char* how) {
 int verify(const std::string& base) {
     const SetCheck check = verifyCatalog(base);
     listProblems(base, check, stdout);
+    if (check.inUse) std::printf("%s: a program has the catalog open; what it changes meanwhile may show as problems\n", base.c_str());
     if (check.ok()) {
         std::printf("%s: %zu records, no problems found\n", base.c_str(), check.records.size());
         return exitClean;
