@@ -18,6 +18,7 @@ packages=(
   libdiscid-dev
   xvfb xauth
   dbus-daemon playerctl desktop-file-utils appstream
+  clang libclang-rt-14-dev libfuzzer-14-dev
 )
 
 install_missing() {
