@@ -3,14 +3,14 @@
 #include <cstdio>
 
 #include "catalog/record.h"
-#include "catalog/record_text.h"
+#include "platform/text/codepage.h"
 
 namespace {
 
 std::string textAt(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     std::string s;
     while (at < bytes.size() && bytes[at] != 0) s += char(bytes[at++]);
-    return recordTextToUtf8(s);
+    return codepage::toUtf8(s);
 }
 
 std::string jsonString(const std::string& utf8) {
