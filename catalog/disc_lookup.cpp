@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "catalog/damaged_catalog.h"
 #include "catalog/outside_titles.h"
 #include "catalog/record.h"
 #include "catalog/working_copy.h"
@@ -49,7 +50,7 @@ namespace {
 bool importRunning = false;
 }  // namespace
 
-bool catalogInUse() { return catalogOpen != 0 || importRunning; }
+bool catalogInUse() { return catalogOpen != 0 || importRunning || catalogRepairRunning(); }
 void setImportRunning(bool running) { importRunning = running; }
 
 std::string formatText(std::uint32_t stringNumber, const std::string& argument) {
@@ -83,6 +84,11 @@ int openCatalog() {
     catalogOpen = 0;
     if (!fileExists(appState.catalogBase + ".st") && createCatalog() != 0) return -1;
     catalogHandle = bt3Open(appState.catalogBase.c_str(), catalogOpenMode);
+    // Damaged files: the question that offers the repair instead of the store's message.
+    if (catalogHandle == nullptr && catalogDamaged()) {
+        if (!repairDamagedCatalog()) return -1;
+        catalogHandle = bt3Open(appState.catalogBase.c_str(), catalogOpenMode);
+    }
     if (catalogHandle == nullptr) {
         showStoreError();
         return -1;
@@ -106,8 +112,10 @@ void closeCatalog() {
 int findDisc() {
     const bool opened = discRecord != nullptr && openCatalog() == 0;
     int found = 0;
+    bool damaged = false;
     if (opened) {
         found = bt3Find(catalogHandle, reinterpret_cast<char*>(discRecord));
+        damaged = found == -1 && catalogDamaged();
         closeCatalog();
     }
     const std::string caption = appState.caption + " - " + fileNamePart(appState.catalogBase);
@@ -120,7 +128,8 @@ int findDisc() {
     }
     if (found == 0) return 1;
     if (found == -1) {
-        showStoreError();
+        if (!damaged) showStoreError();
+        else if (repairDamagedCatalog()) return findDisc();  // a rebuilt catalog opens and finds
         return -1;
     }
     lastFoundLength = found;
@@ -185,10 +194,12 @@ int saveDisc() {
     if (found != 0) ok = bt3VlWrite(catalogHandle, reinterpret_cast<char*>(buffer), length) >= 0;
     else ok = bt3VlAdd(catalogHandle, reinterpret_cast<char*>(buffer), length) != -1;
     if (!ok) {
-        showStoreError();
+        const bool damaged = catalogDamaged();
+        if (!damaged) showStoreError();
         bt3FreeBuff(reinterpret_cast<char*>(buffer));
         closeCatalog();
-        return -1;
+        // After a repair the save is tried once more, on the rebuilt catalog.
+        return damaged && repairDamagedCatalog() ? saveDisc() : -1;
     }
     bt3FreeBuff(reinterpret_cast<char*>(buffer));
     closeCatalog();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "catalog/damaged_catalog.h"
 #include "catalog/disc_lookup.h"
 #include "catalog/record.h"
 #include "catalog/working_copy.h"
@@ -60,9 +61,18 @@ bool fillList(plat::WindowHandle dialog) {
         plat::listAddString(list, codepage::joinStored({artist, "\t", title, "\t", number}));
         length = bt3Next(catalogHandle, buffer);
     }
+    const bool failed = length < 0;
+    const bool damaged = failed && catalogDamaged();
     plat::releaseDc(dialog, dc);
     bt3FreeBuff(buffer);
     closeCatalog();
+    // A walk that failed ends the list there: the store says why, or a damaged catalog
+    // is offered its repair and, repaired, listed again.
+    if (damaged && repairDamagedCatalog()) {
+        plat::listResetContent(list);
+        return fillList(dialog);
+    }
+    if (failed && !damaged) showStoreError();
     return true;
 }
 

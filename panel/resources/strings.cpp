@@ -31,6 +31,10 @@ void registerStringTable() {
         "OK to delete: '%s : %s'?",
         "Cannot delete record!",
         "No sound: %s. The CD plays on silently.",
+        "The catalog '%s' is damaged:\n%s\n\nRepair it now? A copy of the damaged files is kept.",
+        "The catalog '%s' is repaired: %ld discs kept, %ld left out.\nThe damaged files are kept as '%s'.",
+        "The catalog '%s' cannot be repaired: %s",
+        "\nRecord %ld left out: %s",
     };
     for (std::uint32_t n = 1; n < sizeof texts / sizeof texts[0]; ++n) plat::registerString(n, texts[n]);
     plat::registerString(40, "Asking %s for the titles...");

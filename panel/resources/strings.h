@@ -29,6 +29,10 @@ constexpr std::uint32_t saveChanges = 22;         // "Would you like to save the
 constexpr std::uint32_t okToDelete = 23;          // "OK to delete: '%s : %s'?"
 constexpr std::uint32_t cannotDelete = 24;        // "Cannot delete record!"
 constexpr std::uint32_t noSound = 25;             // "No sound: %s. The CD plays on silently."
+constexpr std::uint32_t catalogDamaged = 26;      // "The catalog '%s' is damaged: %s ... Repair it?"
+constexpr std::uint32_t catalogRepaired = 27;     // "The catalog '%s' is repaired: %ld discs kept, ..."
+constexpr std::uint32_t catalogNotRepaired = 28;  // "The catalog '%s' cannot be repaired: %s"
+constexpr std::uint32_t recordLeftOut = 29;       // "\nRecord %ld left out: %s"
 // Titles looked up online.
 constexpr std::uint32_t askingService = 40;       // "Asking %s for the titles..."
 constexpr std::uint32_t noTitlesFound = 41;       // "No titles were found for this disc."
