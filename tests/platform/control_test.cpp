@@ -65,6 +65,39 @@ TEST_F(ControlTest, TypingReachesTheFieldThroughTheLoopAndStopsAtTheLimit) {
     EXPECT_EQ(notificationsOf(100), (std::vector<std::uint16_t>{notify::editUpdate, notify::editChange}));
 }
 
+TEST_F(ControlTest, TheLimitCountsStoredBytesAndAPasteKeepsOnlyWholeCharactersThatFit) {
+    const WindowHandle w = makeWindow();
+    const WindowHandle edit = makeControl(w, "edit", style::border, 100);
+    ASSERT_TRUE(editSetLimit(edit, 5));
+    auto* line = static_cast<QLineEdit*>(internal::widgetOf(edit));
+    const struct {
+        const char* name;
+        const char* before;  // UTF-8
+        int cursor;
+        const char* pasted;
+        const char* after;
+    } cases[] = {
+        // ř takes two bytes and turns the text into UTF-8: one fits between a and bc.
+        {"in the middle", "abc", 1, "\xC5\x99\xC5\x99\xC5\x99", "a\xC5\x99" "bc"},
+        // é is one byte in Windows-1252: two fit.
+        {"western", "abc", 3, "\xC3\xA9\xC3\xA9\xC3\xA9", "abc\xC3\xA9\xC3\xA9"},
+        // An emoji (four bytes, two UTF-16 units) is never halved.
+        {"emoji", "ab", 2, "\xF0\x9F\x8E\xB5", "ab"},
+        {"fits whole", "", 0, "\xE2\x82\xAC 12", "\xE2\x82\xAC 12"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(setWindowText(edit, c.before));
+        line->setCursorPosition(c.cursor);
+        line->insert(QString::fromUtf8(c.pasted));  // what a paste does
+        EXPECT_EQ(line->text().toStdString(), c.after);
+    }
+    // The program's own text is not held to the limit.
+    ASSERT_TRUE(setWindowText(edit, "Dvo\xC5\x99\xC3\xA1k"));
+    EXPECT_EQ(line->text().toStdString(), "Dvo\xC5\x99\xC3\xA1k");
+    EXPECT_EQ(windowText(edit), "Dvo\xC5\x99\xC3\xA1k");
+}
+
 TEST_F(ControlTest, EditReportsFocusGainedAndLost) {
     const WindowHandle w = makeWindow();
     const WindowHandle a = makeControl(w, "edit", style::border, 100);
