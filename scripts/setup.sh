@@ -15,7 +15,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2
   libcdio-dev libcdio-paranoia-dev libasound2-dev
   libsqlite3-dev liblmdb-dev libleveldb-dev python3
-  libdiscid-dev
+  libdiscid-dev ca-certificates
   xvfb xauth
   dbus-daemon playerctl desktop-file-utils appstream
   clang libclang-rt-14-dev libfuzzer-14-dev

@@ -170,7 +170,7 @@ plat::DialogTemplate lookupProgressTemplate() {
 
 // Several discs matched: the user picks the one in the drive, or none.
 plat::DialogTemplate lookupChooserTemplate() {
-    plat::DialogTemplate t = dialog("Look up titles", 20, 20, 292, 134);
+    plat::DialogTemplate t = dialog("Titles found", 20, 20, 292, 134);
     t.controls = {
         control(ControlKind::leftText, none, "Several discs match. Pick the one in the drive:", 6, 6, 280, 8),
         control(ControlKind::leftText, none, "Artist", 8, 18, 78, 8),
