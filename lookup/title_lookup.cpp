@@ -80,6 +80,8 @@ public:
         gnudbFailure_.clear();
         cddbEntries_.clear();
         cddbMatches_.clear();
+        cddbReadFailures_ = 0;
+        tell("MusicBrainz");
         askMusicBrainz();
     }
 
@@ -183,7 +185,6 @@ private:
             waitTimer_->start(int(wait) + 1);
             return;
         }
-        tell("MusicBrainz");
         const QString url = withoutTrailingSlash(services_.musicBrainzBase) + "/ws/2/discid/" +
                             QString::fromLatin1(encoded(ids_.musicBrainz)) + "?inc=artist-credits+recordings&fmt=json";
         get(QUrl(url), true, &Impl::onMusicBrainz);
@@ -287,7 +288,6 @@ private:
 
     void finish(LookupResult result) {
         running_ = false;
-        cddbReadFailures_ = 0;
         Done done = std::move(done_);
         done_ = nullptr;
         if (done) done(result);  // may destroy this
