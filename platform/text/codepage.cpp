@@ -83,8 +83,6 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-std::size_t utf8Length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
-
 CodePoints decodeStored(std::string_view stored) {
     if (readsAsUtf8(stored)) return decodeUtf8(stored);
     CodePoints out;
@@ -99,32 +97,28 @@ bool fits1252(const CodePoints& text, std::size_t count) {
     return true;
 }
 
-// The stored form of the first `count` characters.
+// The stored form of the first `count` characters. A text in the code page whose bytes
+// there would read back as UTF-8 (such as "Ã©", whose bytes C3 A9 read as "é") is
+// stored as UTF-8 instead, so that every text reads back as it was written.
 std::string encodeStored(const CodePoints& text, std::size_t count) {
     std::string out;
     out.reserve(count);
     if (fits1252(text, count)) {
         for (std::size_t i = 0; i < count; ++i) out.push_back(char(byteOf1252(text[i])));
-    } else {
-        for (std::size_t i = 0; i < count; ++i) appendUtf8(out, text[i]);
+        if (!readsAsUtf8(out)) return out;
+        out.clear();
     }
+    for (std::size_t i = 0; i < count; ++i) appendUtf8(out, text[i]);
     return out;
 }
 
-// How many characters from the start of `text` fit in maxBytes of stored form. The
-// stored length grows with every character (one byte each while all are in the code
-// page; the UTF-8 form is never shorter), so the first one that overflows ends the run.
+// The most characters from the start of `text` whose stored form fits in maxBytes.
+// Each character takes at least a byte, so no more than maxBytes are tried.
 std::size_t fittingCount(const CodePoints& text, std::size_t maxBytes) {
-    std::size_t singleBytes = 0;  // the run's length in Windows-1252, while it fits there
-    std::size_t utf8Bytes = 0;    // its length in UTF-8
-    bool all1252 = true;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        utf8Bytes += utf8Length(text[i]);
-        all1252 = all1252 && byteOf1252(text[i]) >= 0;
-        ++singleBytes;
-        if ((all1252 ? singleBytes : utf8Bytes) > maxBytes) return i;
-    }
-    return text.size();
+    std::size_t best = 0;
+    for (std::size_t count = 1; count <= text.size() && count <= maxBytes; ++count)
+        if (encodeStored(text, count).size() <= maxBytes) best = count;
+    return best;
 }
 
 }  // namespace

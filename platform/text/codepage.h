@@ -3,7 +3,8 @@
 //
 // Storing: a text whose characters all exist in Windows-1252 is stored in it, one byte
 // a character, as the desktop the catalog format comes from stored it; any other text
-// is stored as UTF-8.
+// is stored as UTF-8, and so is the rare 1252 text whose bytes would read back as UTF-8
+// ("Ã©"), so every text reads back as it was written.
 // Reading: bytes that are valid UTF-8 and hold at least one multi-byte sequence are
 // UTF-8; all other bytes are Windows-1252 (0x80 … 0x9F are its printable characters;
 // its five unassigned bytes 0x81, 0x8D, 0x8F, 0x90, 0x9D stand for U+0081 … U+009D, so

@@ -26,6 +26,8 @@ const StoredCase storedCases[] = {
     {"japanese", "\xE5\x9D\x82\xE6\x9C\xAC\xE9\xBE\x8D\xE4\xB8\x80", "\xE5\x9D\x82\xE6\x9C\xAC\xE9\xBE\x8D\xE4\xB8\x80"},
     {"emoji", "Happy \xF0\x9F\x8E\xB5", "Happy \xF0\x9F\x8E\xB5"},
     {"empty", "", ""},
+    // Its 1252 bytes C3 A9 would read back as "é": stored as UTF-8 instead.
+    {"1252 text that looks like utf-8", "\xC3\x83\xC2\xA9", "\xC3\x83\xC2\xA9"},
 };
 
 TEST(CodePage, EachTextIsStoredIn1252WhenItCanBeElseInUtf8AndReadsBack) {
