@@ -1,4 +1,26 @@
+#include <cstdio>
+#include <string>
+
 #include "platform/app.h"
+#include "player/app_state.h"
+#include "player/command_line.h"
 #include "player/lifecycle.h"
 
-int main(int argc, char** argv) { return plat::runProgram(argc, argv, sonavelMain, prepareProgram); }
+// The command line first (help and version need no display), then the player.
+int main(int argc, char** argv) {
+    const CommandLine options = parseCommandLine(argc, argv);
+    switch (options.action) {
+    case CommandLine::Action::help: std::fputs(usageText().c_str(), stdout); return 0;
+    case CommandLine::Action::version: std::printf("%s\n", applicationCaption); return 0;
+    case CommandLine::Action::error:
+        std::fprintf(stderr, "sonavel: %s\nTry 'sonavel --help' for the options.\n", options.error.c_str());
+        return 2;
+    case CommandLine::Action::run: break;
+    }
+    std::string error;
+    if (!applyCommandLine(options, error)) {
+        std::fprintf(stderr, "sonavel: %s\n", error.c_str());
+        return 1;
+    }
+    return plat::runProgram(argc, argv, sonavelMain, prepareProgram);
+}

@@ -360,6 +360,7 @@ plat::LResult MAINWNDPROC(plat::WindowHandle window, std::uint32_t message, plat
     case plat::msg::Size: onSize(window, wParam); return 0;
     case plat::msg::Paint: paintPanel(window); return 0;
     case plat::msg::Close: onCloseRequest(); return 0;
+    case plat::msg::EndSession: onEndSession(); return 0;
     case plat::msg::CtlColor: return onCtlColor(window, wParam, lParam);
     case plat::msg::Command:
         onCommand(window, wParam, lParam);

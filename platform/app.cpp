@@ -5,6 +5,7 @@
 
 
 #include "platform/core_state.h"
+#include "platform/session.h"
 #include "platform/text/codepage.h"
 
 namespace plat {
@@ -86,7 +87,9 @@ int runProgram(int argc, char** argv, StartupProc startup, PrepareProc prepare) 
     if (prepare) prepare();
     static int storedArgc = argc;
     if (!QApplication::instance()) internal::createApplication(storedArgc, argv);
+    watchSessionEnd();
     const int exitCode = startup ? startup(programInstance(), 0, "", ShowMode::normal) : 0;
+    stopWatchingSessionEnd();
     shutdownPlatform();
     return exitCode;
 }

@@ -62,9 +62,21 @@ bool makeDirectories(const std::string& directory) {
     return isDirectory(directory);
 }
 
+std::string installedShareDirectoryFor(const std::string& programDirectory) {
+    const std::string bin = withSlash(programDirectory);
+    const std::string suffix = "/bin/";
+    if (bin.size() < suffix.size() || bin.compare(bin.size() - suffix.size(), suffix.size(), suffix) != 0) return "";
+    const std::string share = bin.substr(0, bin.size() - suffix.size()) + "/share/sonavel/";
+    return isDirectory(share) ? share : "";
+}
+
+std::string installedShareDirectory() { return installedShareDirectoryFor(executableDirectory()); }
+
 std::string dataDirectoryFor(const std::string& programDirectory, const char* xdgDataHome, const char* home) {
     std::string beside = withSlash(programDirectory);
-    if (!beside.empty() && isDirectory(beside) && ::access(beside.c_str(), W_OK) == 0) return beside;
+    if (!beside.empty() && isDirectory(beside) && ::access(beside.c_str(), W_OK) == 0 &&
+        installedShareDirectoryFor(beside).empty())
+        return beside;
 
     std::string base;
     if (xdgDataHome && xdgDataHome[0] == '/') {

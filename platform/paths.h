@@ -19,8 +19,14 @@ std::string executableDirectory();
 // '/'; "" when `path` has none.
 std::string directoryOf(const std::string& path);
 
+// The directory of an installed program's shared files: for a program in <prefix>/bin/
+// whose <prefix>/share/sonavel/ exists, that directory (ending in "/"); "" for a program
+// that is not installed (such as one in the build tree).
+std::string installedShareDirectoryFor(const std::string& programDirectory);
+std::string installedShareDirectory();
+
 // The data directory for a program in `programDirectory` (ending in "/"): that directory
-// when it is writable, else the user's data directory, created (with its parents) when
+// when it is writable and the program is not installed, else the user's data directory, created (with its parents) when
 // missing. `xdgDataHome` and `home` are the environment's values (nullptr when unset; a
 // relative XDG_DATA_HOME is ignored). Ends in "/"; "" when no directory can be had.
 std::string dataDirectoryFor(const std::string& programDirectory, const char* xdgDataHome, const char* home);

@@ -103,6 +103,7 @@ constexpr std::uint32_t CtlColor = 17;       // wParam: the control's device con
 constexpr std::uint32_t InitDialog = 18;     // wParam: handle of the control that gets the focus
 constexpr std::uint32_t SetFont = 19;        // wParam: font handle
 constexpr std::uint32_t EraseBackground = 20;
+constexpr std::uint32_t EndSession = 21;     // the session ends, or the process was told to end (session.h)
 constexpr std::uint32_t User = 0x400;        // first number free for the program
 }  // namespace msg
 

@@ -16,6 +16,7 @@
 #include "platform/resource.h"
 #include "platform/window.h"
 #include "player/app_state.h"
+#include "player/command_line.h"
 #include "player/settings.h"
 #include "player/transport.h"
 
@@ -64,7 +65,7 @@ void enterDataDirectory() {
     if (!appState.exeDir.empty() && ::chdir(appState.exeDir.c_str()) != 0) {
         // The directories stay absolute paths; only the process-id file is affected.
     }
-    appState.catalogBase = appState.exeDir + "cddat";
+    appState.catalogBase = catalogFromCommandLine().empty() ? appState.exeDir + "cddat" : catalogFromCommandLine();
 }
 
 }  // namespace
@@ -108,6 +109,14 @@ int sonavelMain(plat::InstanceHandle instance, plat::InstanceHandle previous, co
     const int exitCode = runMessageLoop();
     stopMediaControl();
     return exitCode;
+}
+
+void onEndSession() {
+    if (!plat::isWindow(appState.mainWindow)) return;
+    if (catalogDirty && !catalogInUse()) saveDisc();
+    if (settings.onexit == 2) Stop(false);
+    else if (settings.onexit == 3) Eject();
+    plat::destroyWindow(appState.mainWindow);
 }
 
 void onCloseRequest() {

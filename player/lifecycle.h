@@ -22,6 +22,11 @@ int runMessageLoop();
 // The main window's close message: may refuse.
 void onCloseRequest();
 
+// The session ends or the process was told to end (EndSession): closes as File > Exit
+// does, without a question: the titles typed are saved, the disc is left as onexit
+// says (playing on for "ask"), the settings are written.
+void onEndSession();
+
 // The result of the exit dialog, as the close request maps it.
 namespace exitDlg {
 constexpr int exitOnly = 1;

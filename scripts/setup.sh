@@ -39,9 +39,12 @@ install_missing() {
   fi
 }
 
+# configure_and_build [TARGET...]: every target, or only those named (and what they need).
 configure_and_build() {
   local sanitize=OFF
   [ "${SONAVEL_SANITIZE:-0}" = 1 ] && sanitize=ON
   cmake -S "$root" -B "$build_dir" -DSONAVEL_SANITIZE=$sanitize >/dev/null
-  cmake --build "$build_dir" -j "${SONAVEL_JOBS:-$(nproc)}"
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$build_dir" -j "${SONAVEL_JOBS:-$(nproc)}" "${targets[@]}"
 }

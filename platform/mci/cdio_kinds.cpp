@@ -7,6 +7,7 @@
 #include "platform/mci/cdio_drive.h"
 #include "platform/mci/drive.h"
 #include "platform/mci/virtual_drive.h"
+#include "platform/paths.h"
 
 namespace plat {
 namespace {
@@ -15,14 +16,6 @@ std::string lowered(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     return s;
-}
-
-std::string executableDirectory() {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return "./";
-    std::string path(buf, std::size_t(n));
-    return path.substr(0, path.find_last_of('/') + 1);
 }
 
 // The keys every libcdio kind shares. Returns false with `error` for a value it does
@@ -88,7 +81,11 @@ std::unique_ptr<Drive> makeAuto(const DriveConfig& config, std::string& error) {
 
 }  // namespace
 
-std::string defaultDemoImagePath() { return executableDirectory() + "sonavel-demo.cue"; }
+// Beside the player in the build tree; in <prefix>/share/sonavel/ when installed.
+std::string defaultDemoImagePath() {
+    const std::string share = installedShareDirectory();
+    return (share.empty() ? executableDirectory() : share) + "sonavel-demo.cue";
+}
 
 void registerCdioDriveKinds() {
     registerDriveKind("auto", makeAuto);

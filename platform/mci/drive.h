@@ -204,8 +204,13 @@ bool driveKindRegistered(const std::string& kind);
 // (a real drive when one is found, else a built-in disc), "virtual" otherwise.
 std::string defaultDriveKind();
 
-// Reads [drive] of the configuration file at `iniPath` (a missing file gives defaults).
+// Reads [drive] of the configuration file at `iniPath` (a missing file gives defaults);
+// the overrides in force replace the file's keys.
 DriveConfig readDriveConfig(const std::string& iniPath, const std::string& dataDirectory);
+
+// Keys of [drive] that replace the configuration file's for this process (the player's
+// --drive and --image); empty: none. Keys in lower case.
+void setDriveOverrides(std::map<std::string, std::string> values);
 
 // The configuration file in the data directory: dataDirectory() + "cdaudio.ini".
 std::string driveConfigPath();

@@ -87,6 +87,16 @@ bool driveKindRegistered(const std::string& kind) {
 
 std::string defaultDriveKind() { return driveKindRegistered("auto") ? "auto" : "virtual"; }
 
+namespace {
+std::mutex overridesMutex;
+std::map<std::string, std::string> driveOverrides;
+}  // namespace
+
+void setDriveOverrides(std::map<std::string, std::string> values) {
+    std::lock_guard<std::mutex> lock(overridesMutex);
+    driveOverrides = std::move(values);
+}
+
 std::string driveConfigPath() {
     const std::string dir = dataDirectory();
     return dir.empty() ? "" : dir + "cdaudio.ini";
@@ -99,6 +109,10 @@ DriveConfig readDriveConfig(const std::string& iniPath, const std::string& dataD
     if (!config.dataDirectory.empty() && config.dataDirectory.back() != '/') config.dataDirectory += '/';
     if (!iniPath.empty())
         for (auto& [key, value] : profileSection(iniPath, "drive")) config.values.emplace(lower(key), value);
+    {
+        std::lock_guard<std::mutex> lock(overridesMutex);
+        for (const auto& [key, value] : driveOverrides) config.values[lower(key)] = value;
+    }
     config.kind = lower(config.value("kind"));
     if (config.kind.empty()) config.kind = defaultDriveKind();
     return config;

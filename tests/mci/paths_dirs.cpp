@@ -34,6 +34,10 @@ TEST(PathsTest, DataDirectoryBesideTheProgramOrTheUsers) {
     const std::string xdg = dir.file("xdg");
     const std::string home = dir.file("home");
     const std::string missing = dir.file("gone/");  // stands for a directory we cannot write
+    // An installed program: <prefix>/bin/ beside <prefix>/share/sonavel/, both writable.
+    const std::string installed = dir.file("prefix/bin/");
+    std::filesystem::create_directories(installed);
+    std::filesystem::create_directories(dir.file("prefix/share/sonavel"));
 
     struct Case {
         const char* name;
@@ -44,6 +48,7 @@ TEST(PathsTest, DataDirectoryBesideTheProgramOrTheUsers) {
     };
     const Case cases[] = {
         {"writable: beside the program", program, xdg.c_str(), home.c_str(), program},
+        {"installed, though writable: XDG_DATA_HOME", installed, xdg.c_str(), home.c_str(), xdg + "/sonavel/"},
         {"else XDG_DATA_HOME", missing, xdg.c_str(), home.c_str(), xdg + "/sonavel/"},
         {"a relative XDG_DATA_HOME is ignored", missing, "rel", home.c_str(), home + "/.local/share/sonavel/"},
         {"else ~/.local/share", missing, nullptr, home.c_str(), home + "/.local/share/sonavel/"},
@@ -56,6 +61,9 @@ TEST(PathsTest, DataDirectoryBesideTheProgramOrTheUsers) {
             EXPECT_TRUE(std::filesystem::is_directory(c.expected));
         }
     }
+    EXPECT_EQ(installedShareDirectoryFor(installed), dir.file("prefix/share/sonavel/"));
+    EXPECT_EQ(installedShareDirectoryFor(program), "") << "no share/sonavel beside it";
+    EXPECT_EQ(installedShareDirectoryFor(dir.file("prefix/")), "") << "not a bin directory";
 }
 
 TEST(PathsTest, OverrideOfTheDataDirectory) {

@@ -1,24 +1,16 @@
 #include "tests/mpris/bus_fixture.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QThread>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 
 #include "mpris/media_control.h"
 #include "platform/testing.h"
-
-extern char** environ;
 
 namespace sonavel_test {
 namespace {
@@ -27,73 +19,23 @@ const QString objectPath = QStringLiteral("/org/mpris/MediaPlayer2");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString clientName = QStringLiteral("sonavel-test-client");
 
-// Starts argv with stdout into a pipe (stderr to /dev/null when `quiet`); `extraEnv` entries ("NAME=value") replace or
-// join the environment. Returns the pid and the pipe's reading end.
-pid_t spawnWithPipe(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv, int* readEnd,
-                    bool quiet = false) {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    if (quiet) posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        bool replaced = false;
-        for (const std::string& x : extraEnv)
-            if (entry.substr(0, entry.find('=') + 1) == x.substr(0, x.find('=') + 1)) replaced = true;
-        if (!replaced) env.push_back(entry);
-    }
-    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> args, envp;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (pid < 0) {
-        ::close(fds[0]);
-        return -1;
-    }
-    *readEnd = fds[0];
-    return pid;
-}
-
 }  // namespace
 
 PrivateBus::PrivateBus() {
     std::string pattern = (std::filesystem::temp_directory_path() / "sonavel-bus-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return;
     directory_ = pattern;
-    int out = -1;
-    pid_ = spawnWithPipe({"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
-                          "--address=unix:dir=" + directory_},
-                         {}, &out, true);
-    if (pid_ < 0) return;
+    daemon_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
+                                 "--address=unix:dir=" + directory_},
+        ChildProcess::Options{});
     // The daemon prints its address once it listens.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    std::string text;
-    while (text.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-        pollfd p{out, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) continue;
-        char buffer[256];
-        const ssize_t n = ::read(out, buffer, sizeof buffer);
-        if (n <= 0) break;
-        text.append(buffer, std::size_t(n));
-    }
-    ::close(out);
-    if (text.find('\n') != std::string::npos) address_ = text.substr(0, text.find('\n'));
+    if (!daemon_->started() || !daemon_->waitForOutput("\n", 10)) return;
+    address_ = daemon_->output().substr(0, daemon_->output().find('\n'));
 }
 
 PrivateBus::~PrivateBus() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-    }
+    daemon_.reset();
     std::error_code ignored;
     if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
 }
@@ -174,38 +116,16 @@ QVariantMap MediaControlFixture::metadata() {
     return qdbus_cast<QVariantMap>(v);
 }
 
-ProcessResult MediaControlFixture::runClient(const std::vector<std::string>& argv) {
-    ProcessResult result;
-    int out = -1;
-    const pid_t pid = spawnWithPipe(argv, {"DBUS_SESSION_BUS_ADDRESS=" + bus_->address()}, &out);
-    if (pid < 0) return result;
-    ::fcntl(out, F_SETFL, O_NONBLOCK);
-    int status = 0;
-    bool ended = false;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!ended) {
-        char buffer[512];
-        ssize_t n;
-        while ((n = ::read(out, buffer, sizeof buffer)) > 0) result.output.append(buffer, std::size_t(n));
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            ended = true;
-            break;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            ADD_FAILURE() << argv[0] << " did not end";
-            break;
-        }
+RunResult MediaControlFixture::runClient(const std::vector<std::string>& argv) {
+    ChildProcess child(argv, ChildProcess::Options{{"DBUS_SESSION_BUS_ADDRESS=" + bus_->address()}, false});
+    RunResult result;
+    if (!child.started()) return result;
+    result.exitCode = child.wait(10, [] {
         plat::testing::processQtEvents();
         plat::testing::pumpMessages();
-        QThread::usleep(200);
-    }
-    char buffer[512];
-    ssize_t n;
-    while ((n = ::read(out, buffer, sizeof buffer)) > 0) result.output.append(buffer, std::size_t(n));
-    ::close(out);
-    if (ended && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+    });
+    EXPECT_NE(result.exitCode, -1) << argv[0] << " did not end";
+    result.output = child.output();
     // What the client caused reaches the program's loop too.
     pumpUntil([] { return true; });
     return result;

@@ -13,9 +13,9 @@
 #include <QVariantMap>
 
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/program/program_fixture.h"
 
 namespace sonavel_test {
@@ -30,7 +30,7 @@ public:
     const std::string& address() const { return address_; }
 
 private:
-    pid_t pid_ = -1;
+    std::unique_ptr<ChildProcess> daemon_;
     std::string directory_;
     std::string address_;
 };
@@ -45,12 +45,6 @@ public:
     void clear() { changes.clear(); }
 public Q_SLOTS:
     void propertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated);
-};
-
-// What a process printed and how it ended.
-struct ProcessResult {
-    int exitCode = -1;
-    std::string output;
 };
 
 class MediaControlFixture : public ProgramFixture {
@@ -70,7 +64,7 @@ protected:
     QVariantMap metadata();
 
     // Runs a program with the private bus as its session bus while the loop is pumped.
-    ProcessResult runClient(const std::vector<std::string>& argv);
+    RunResult runClient(const std::vector<std::string>& argv);
 
     // Pumps the program's loop and Qt until `done` or two seconds pass.
     bool pumpUntil(const std::function<bool()>& done);

@@ -279,7 +279,7 @@ TEST_F(MediaControl, PlayerctlPlaysPausesSkipsAndReadsTheTitles) {
         args.insert(args.begin(), {"playerctl", "--player=sonavel"});
         return runClient(args);
     };
-    const ProcessResult list = runClient({"playerctl", "--list-all"});
+    const RunResult list = runClient({"playerctl", "--list-all"});
     if (list.exitCode < 0) GTEST_SKIP() << "playerctl is not installed";
     EXPECT_NE(list.output.find("sonavel"), std::string::npos) << list.output;
 

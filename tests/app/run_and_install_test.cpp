@@ -1,0 +1,130 @@
+// The player started as a user starts it and ended from outside; its installation.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "tests/app/app_paths.h"
+#include "tests/support/child_process.h"
+
+using namespace sonavel_test;
+
+namespace {
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+bool waitFor(const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Offscreen, and never the user's own session bus.
+ChildProcess::Options playerEnvironment(std::vector<std::string> more = {}) {
+    ChildProcess::Options options;
+    options.env = {"QT_QPA_PLATFORM=offscreen", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus"};
+    options.env.insert(options.env.end(), more.begin(), more.end());
+    options.stderrToOutput = true;
+    return options;
+}
+
+}  // namespace
+
+TEST(ProgramEnd, TerminateAndInterruptCloseAsFileExitWithoutItsQuestion) {
+    const std::string player = builtPlayer();
+    ASSERT_TRUE(std::filesystem::exists(player)) << player;
+    for (int signalNumber : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signalNumber == SIGTERM ? "SIGTERM" : "SIGINT");
+        ScratchDir dir;
+        const std::string data = dir / "data";
+        std::filesystem::create_directories(data);
+        write(data + "/three.disc", "track 1:00\ntrack 0:30\ntrack 0:45\n");
+        write(data + "/cdaudio.ini", "[drive]\nkind=virtual\ndisc=three.disc\ntray=none\n[log]\nfile=cdaudio.log\n");
+        // Play at start, stop the disc at exit; "ask" would be the question.
+        write(data + "/sonavel.ini", "[sonavel]\nonstart=1\nonexit=2\n");
+
+        ChildProcess program({player, "--data-dir", data, "--catalog", dir / "titles.st"}, playerEnvironment());
+        ASSERT_TRUE(program.started());
+        ASSERT_TRUE(waitFor([&] { return readAll(data + "/cdaudio.log").find("play cdrom") != std::string::npos; }, 20))
+            << program.output();
+        // The next polls find the disc playing.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        EXPECT_TRUE(std::filesystem::exists(dir / "titles.st")) << "the catalog named on the command line";
+        EXPECT_FALSE(std::filesystem::exists(data + "/cddat.st"));
+        program.signal(signalNumber);
+        EXPECT_EQ(program.wait(20), 0) << program.output();
+
+        EXPECT_NE(readAll(data + "/sonavel.ini").find("XPosition="), std::string::npos) << "settings written";
+        const std::string log = readAll(data + "/cdaudio.log");
+        const std::size_t stop = log.rfind("stop cdrom");
+        ASSERT_NE(stop, std::string::npos) << "onexit=2 stops the disc";
+        EXPECT_NE(log.find("close cdrom", stop), std::string::npos);
+    }
+}
+
+TEST(Install, IntoAPrefixWithValidEntriesAndDataInTheUsersDirectory) {
+    ScratchDir dir;
+    const std::string prefix = dir / "prefix";
+    const RunResult install = runToEnd({"cmake", "--install", buildTree(), "--prefix", prefix}, {{}, true}, 120);
+    ASSERT_EQ(install.exitCode, 0) << install.output;
+
+    const std::string share = prefix + "/share";
+    for (const std::string& file :
+         {prefix + "/bin/sonavel", share + "/applications/org.sonavel.Sonavel.desktop",
+          share + "/metainfo/org.sonavel.Sonavel.metainfo.xml",
+          share + "/icons/hicolor/32x32/apps/org.sonavel.Sonavel.png",
+          share + "/icons/hicolor/scalable/apps/org.sonavel.Sonavel.svg", share + "/sonavel/sonavel-demo.cue",
+          share + "/sonavel/sonavel-demo.bin"})
+        EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    if (std::filesystem::exists(buildTree() + "/tools/catalog/sonavel-catalog")) {
+        EXPECT_TRUE(std::filesystem::exists(prefix + "/bin/sonavel-catalog"));
+    }
+
+    const RunResult desktop =
+        runToEnd({"desktop-file-validate", share + "/applications/org.sonavel.Sonavel.desktop"}, {{}, true});
+    const RunResult metainfo = runToEnd(
+        {"appstreamcli", "validate", "--no-net", share + "/metainfo/org.sonavel.Sonavel.metainfo.xml"}, {{}, true});
+    if (desktop.exitCode != -1) {
+        EXPECT_EQ(desktop.exitCode, 0) << desktop.output;
+    }
+    if (metainfo.exitCode != -1) {
+        EXPECT_EQ(metainfo.exitCode, 0) << metainfo.output;
+    }
+
+    // The installed player keeps its data in $XDG_DATA_HOME/sonavel, never beside itself,
+    // and holds the installed demo disc when the machine has no CD drive.
+    const std::string xdg = dir / "xdg";
+    std::filesystem::create_directories(xdg + "/sonavel");
+    write(xdg + "/sonavel/cdaudio.ini", "[drive]\nsink=none\n[log]\nfile=cdaudio.log\n");
+    ChildProcess program({prefix + "/bin/sonavel"}, playerEnvironment({"XDG_DATA_HOME=" + xdg, "HOME=" + (dir / "home")}));
+    ASSERT_TRUE(program.started());
+    const std::string log = xdg + "/sonavel/cdaudio.log";
+    ASSERT_TRUE(waitFor([&] { return readAll(log).find("number of tracks") != std::string::npos; }, 20))
+        << program.output();
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(20), 0) << program.output();
+    EXPECT_TRUE(std::filesystem::exists(xdg + "/sonavel/sonavel.ini"));
+    EXPECT_TRUE(std::filesystem::exists(xdg + "/sonavel/cddat.st"));
+    EXPECT_FALSE(std::filesystem::exists(prefix + "/bin/sonavel.ini"));
+    if (!std::filesystem::exists("/dev/sr0")) {
+        EXPECT_NE(readAll(log).find(share + "/sonavel/sonavel-demo.cue"), std::string::npos) << readAll(log);
+    }
+
+    if (desktop.exitCode == -1 || metainfo.exitCode == -1)
+        GTEST_SKIP() << "desktop-file-validate or appstreamcli is missing: scripts/setup.sh installs them";
+}
