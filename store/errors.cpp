@@ -237,6 +237,7 @@ const char* const errVlTexts[] = {
     "bad fd given (global error)",  // 439
     "multi-user exit failed",  // 440
     "mapper/store out of balance; ROBUST recovery needed",  // 441
+    "store is full",  // 442
     nullptr,
 };
 

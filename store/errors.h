@@ -37,6 +37,7 @@ inline constexpr const char* kModBtreev33 = "btreev33";
 inline constexpr const char* kModFlen3 = "flen3";
 inline constexpr const char* kModMu = "mu";
 inline constexpr const char* kModLock = "lock";
+inline constexpr const char* kModJournal = "journal";
 
 // ---------------------------------------------------------------------------
 // Generic messages (registered at base 1).
@@ -65,6 +66,12 @@ enum : int16_t {
   kErrVersion = 22,         // "File/software version mismatch"
   kErrInternal = 23,        // "Internal inconsistency: call Velmarind"
 };
+
+// The set has reached a size limit of its files (32-bit offsets): an add or
+// a growing rewrite is refused before anything changes. Registered with the
+// variable-length file's messages.
+inline constexpr int16_t kErrStoreFull = 442;  // "store is full"
+
 
 // File layer messages (in errFileLayerTexts after the function names).
 enum : int16_t {

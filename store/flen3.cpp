@@ -19,6 +19,7 @@
 
 #include "store/btreev33.h"
 #include "store/errors.h"
+#include "store/journal.h"
 #include "store/lock.h"
 #include "store/mu.h"
 #include "store/presence.h"
@@ -207,31 +208,17 @@ void cleanCachedPage(LioFd* d, int32_t address) {
 // ---------------------------------------------------------------------------
 // File access.
 
-// Positioned transfers: the file offset is given with each call, so no seek
-// precedes them. A negative offset is the seek failure it would have been.
-// Each returns the count transferred (short at end of file or on an error).
+// Positioned transfers (store/journal.h): the file offset is given with each
+// call, so no seek precedes them; inside a keyed-set operation the writes
+// wait in memory for its commit. Each returns the count transferred.
 ssize_t readFully(int fd, void* buf, size_t n, int64_t offset) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pread(fd, static_cast<char*>(buf) + done, n - done,
-                        static_cast<off_t>(offset + static_cast<int64_t>(done)));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    done += static_cast<size_t>(r);
-  }
-  return static_cast<ssize_t>(done);
+  if (offset < 0) return 0;
+  return ioRead(fd, buf, n, offset);
 }
 
 ssize_t writeFully(int fd, const void* buf, size_t n, int64_t offset) {
-  size_t done = 0;
-  while (done < n) {
-    ssize_t r = ::pwrite(fd, static_cast<const char*>(buf) + done, n - done,
-                         static_cast<off_t>(offset + static_cast<int64_t>(done)));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    done += static_cast<size_t>(r);
-  }
-  return static_cast<ssize_t>(done);
+  if (offset < 0) return 0;
+  return ioWrite(fd, buf, n, offset);
 }
 
 // Highest record number of a data file.
@@ -421,7 +408,7 @@ void abandonOpen(LioFd* master) {
   int fd = master->fd;
   master->self = nullptr;
   freeKeyDes(master);
-  ::close(fd);
+  ioClose(fd);
 }
 
 }  // namespace
@@ -456,6 +443,31 @@ int16_t readHead(LioFd* desc) {
   if (!headerBlockValid(m, block.data())) return FAIL(kFnReadHead, kErrInternal);
   std::memcpy(m->header, block.data(), block.size());
   return 0;
+}
+
+int16_t lioStoreHeader(LioFd* desc) {
+  LioFd* m = desc->master;
+  if (m->mode & (kModeReadOnly | kModeShared)) return 0;
+  std::vector<uint8_t> block(m->header, m->header + m->headerSize);
+  lioPut16(block.data() + lioHdr::kState, kStateClean);
+  if (writeFully(m->fd, block.data(), block.size(), 0) != m->headerSize)
+    return FAIL(kFnWriteHead, kErrWrite);
+  return 0;
+}
+
+void lioForgetPages(LioFd* desc) {
+  LioFd* m = desc->master;
+  for (int i = 0; i < m->count; ++i) {
+    LioFd* d = &m[i];
+    if (d->self != d || m->isData) continue;
+    dropCachedPages(d);
+    for (int k = 0, n = cacheSlots(d); k < n; ++k) {
+      d->cache[k].address = 0;
+      d->cache[k].owner = nullptr;
+      d->cache[k].dirty = 0;
+    }
+    d->pagesMoved = 1;
+  }
 }
 
 int16_t writeHead(LioFd* desc, int16_t state) {
@@ -519,7 +531,7 @@ int16_t lioCreat(const char* path, int16_t size, int16_t type, int16_t stash, in
     }
     d->self = nullptr;
     freeKeyDes(d);
-    if (::close(fd) != 0 && rc == 0) rc = FAIL(kFnLioCreat, kErrClose);
+    if (ioClose(fd) != 0 && rc == 0) rc = FAIL(kFnLioCreat, kErrClose);
     return rc;
   }
 
@@ -561,7 +573,7 @@ LioFd* lioOpen(const char* path, uint16_t mode) {
   uint8_t first[lioHdr::kSize];
   size_t got = 0;
   for (int attempt = 0; attempt < 10 && got < sizeof first; ++attempt) {
-    ssize_t r = ::read(fd, first + got, sizeof first - got);
+    ssize_t r = ioRead(fd, first + got, sizeof first - got, static_cast<int64_t>(got));
     if (r > 0) got += static_cast<size_t>(r);
   }
   if (got < sizeof first) {
@@ -710,7 +722,7 @@ int16_t lioClose(LioFd* desc) {
   int fd = m->fd;
   m->self = nullptr;
   freeKeyDes(m);
-  if (::close(fd) != 0) rc = FAIL(kFnLioClose, kErrClose);
+  if (ioClose(fd) != 0) rc = FAIL(kFnLioClose, kErrClose);
   return rc;
 }
 
@@ -888,7 +900,7 @@ int32_t lioAvl(LioFd* desc) {
     int64_t end = static_cast<int64_t>(get32h0(desc, lioHdr::kEndOffset)) + slotSize(desc);
     if (end > INT32_MAX || get32(desc, lioHdr::kLive) == INT32_MAX) {
       muAbort(m, took);
-      return FAIL(kFnLioAvl, kErrInternal);
+      return FAIL(kFnLioAvl, kErrStoreFull);
     }
     if (m->isData) {
       put32(desc, lioHdr::kLive, get32(desc, lioHdr::kLive) + 1);

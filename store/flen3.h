@@ -157,6 +157,18 @@ struct LioFd {
 // Header 0 of the descriptor's file (the master's header).
 uint8_t* lioHeader0(const LioFd* desc);
 
+// Writes desc's file's header block as it is in memory, but with state 42,
+// without counting a change: a keyed-set operation's commit (store/journal.h)
+// puts it on disk with the pages it guards, so the file on disk is whole and
+// clean between operations. Nothing in read-only or shared mode (each shared
+// operation writes its header). Returns 0, or -1 (5).
+int16_t lioStoreHeader(LioFd* desc);
+
+// Forgets every cached page of desc's file (an operation rolled back: the
+// pages may hold what never reached the file) and empties the cursors' page
+// paths, so they find their keys again.
+void lioForgetPages(LioFd* desc);
+
 // True when desc is a descriptor of an open file (not stale, not foreign).
 // Safe for any pointer value: never dereferences a pointer it did not hand out.
 bool lioValid(const LioFd* desc);

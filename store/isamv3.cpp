@@ -41,8 +41,10 @@
 
 #include "store/errors.h"
 #include "store/ismu.h"
+#include "store/journal.h"
 #include "store/lock.h"
 #include "store/mu.h"
+#include "store/settxn.h"
 #include "store/vlmu.h"
 
 namespace {
@@ -530,6 +532,8 @@ int16_t bt3InxCreate(const char* base, const int16_t* keyList, uint8_t* stash, i
 
 // Closes whatever a handle holds open and frees it (used by bt3Open's
 // failure paths, with any header lock released first).
+// Inside the open's transaction: whatever the closes write is dropped with
+// it, so a refused or failed open leaves the files exactly as they were.
 void discardHandle(IsamFd* h, int16_t took) {
   if (took > 0) isamRelease(h, took);
   if (h->tempIndex != nullptr) lioClose(h->tempIndex);
@@ -537,6 +541,8 @@ void discardHandle(IsamFd* h, int16_t took) {
   if (h->vlFile != nullptr) vlClose(h->vlFile);
   if (h->dataFile != nullptr) lioClose(h->dataFile);
   if (h->recordImage != nullptr) bt3FreeBuff(h->recordImage);
+  if (jnActive()) jnAbort();
+  jnClose(h->journal, false);
   std::free(h->keyParts);
   std::free(h->name);
   std::free(h);
@@ -650,6 +656,29 @@ void noteSetHolder(IsamFd* h) {
   const bool held = (index->master->mode & kModeExclusive) != 0 &&
                     lioGet16(lioHeader0(index) + lioHdr::kOwner) == getProcId();
   vlSetHeldBySet(h->vlFile, held);
+}
+
+// Runs one changing operation of the set as a transaction (store/settxn.h):
+// its writes are kept when it succeeded (a result above 0, or 0 when
+// keepZero: for an add a result of 0 is a duplicate that stores nothing),
+// else dropped, with the handle's memory put back.
+template <typename Body>
+int16_t asOperation(IsamFd* h, int16_t function, bool keepZero, Body body, bool syncFiles = true) {
+  SetTxn txn(h);
+  if (!txn.started()) return errSet(kMod, function, 0, __LINE__);
+  int16_t result = body();
+  int16_t out = txn.finish(result, result > 0 || (result == 0 && keepZero), syncFiles);
+  if (out < 0 && result >= 0) errSet(kMod, function, 0, __LINE__);
+  return out;
+}
+
+// A read that locks its record (mode 0x10) writes the lock table: it is a
+// changing operation then (not synced: it changes only who holds what); any
+// other read goes straight on.
+template <typename Body>
+int16_t asRead(IsamFd* h, int16_t function, Body body) {
+  if ((dataMode(h) & kIsLockRecords) == 0) return body();
+  return asOperation(h, function, true, body, false);
 }
 
 }  // namespace
@@ -794,16 +823,30 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
     errSet(kMod, kFnBt3Open, kErrNoMemory, __LINE__);
     return nullptr;
   }
+  // An operation of a process that died in it is undone before anything
+  // of the set is read.
+  if (jnRecover(base) < 0) {
+    errSet(kMod, kFnBt3Open, 0, __LINE__);
+    return nullptr;
+  }
   auto* h = static_cast<IsamFd*>(std::calloc(1, sizeof(IsamFd)));
-  if (h == nullptr) {
+  if (h != nullptr) h->journal = jnOpen(base);
+  if (h == nullptr || h->journal == nullptr) {
+    std::free(h);
     errSet(kMod, kFnBt3Open, kErrNoMemory, __LINE__);
+    return nullptr;
+  }
+  // The open's own writes (open counts, owners) reach the files together.
+  if (jnBegin(h->journal) < 0) {
+    discardHandle(h, 0);
+    errSet(kMod, kFnBt3Open, 0, __LINE__);
     return nullptr;
   }
   std::string b(base);
   if (fileExists(b + ".dt")) {
     h->dataFile = lioOpen((b + ".dt").c_str(), mode);
     if (h->dataFile == nullptr) {
-      std::free(h);
+      discardHandle(h, 0);
       errSet(kMod, kFnBt3Open, 0, __LINE__);
       return nullptr;
     }
@@ -818,13 +861,13 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
   } else if (fileExists(b + ".st")) {
     h->vlFile = vlOpen(base, mode);
     if (h->vlFile == nullptr) {
-      std::free(h);
+      discardHandle(h, 0);
       errSet(kMod, kFnBt3Open, 0, __LINE__);
       return nullptr;
     }
     h->recordLength = static_cast<int16_t>(std::min<int32_t>(h->vlFile->header.minSlot + 4, INT16_MAX));
   } else {
-    std::free(h);
+    discardHandle(h, 0);
     errSet(kMod, kFnBt3Open, kErrNoFile, __LINE__);
     return nullptr;
   }
@@ -904,6 +947,13 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
     return nullptr;
   }
   std::memcpy(h->name, b.c_str(), b.size() + 1);
+  if (jnCommit(false) < 0) {
+    // Nothing of the open reached the files: close them as they are.
+    jnBegin(h->journal);
+    discardHandle(h, 0);
+    errSet(kMod, kFnBt3Open, 0, __LINE__);
+    return nullptr;
+  }
   h->currentIndex = 0;
   clearCurrent(h);
   noteSetHolder(h);
@@ -913,6 +963,11 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
 int16_t bt3Close(IsamFd* h) {
   if (h == nullptr) return errSet(kMod, kFnBt3Close, kErrBadArgs, __LINE__);
   int16_t result = 0;
+  // The closes' header writes reach the files together; the exclusive holder,
+  // which keeps every lock of the set to the end, also removes the journal.
+  bool inTxn = jnBegin(h->journal) == 0;
+  if (!inTxn) result = errSet(kMod, kFnBt3Close, 0, __LINE__);
+  if (inTxn && (dataMode(h) & kIsExclusive) != 0) jnRemoveAtCommit();
   if (h->vlFile != nullptr ? vlClose(h->vlFile) < 0 : lioClose(h->dataFile) < 0) {
     result = errSet(kMod, kFnBt3Close, 0, __LINE__);
   }
@@ -921,13 +976,21 @@ int16_t bt3Close(IsamFd* h) {
   }
   if (lioClose(h->index[0]) < 0) result = errSet(kMod, kFnBt3Close, 0, __LINE__);
   if (bt3FreeBuff(h->recordImage) < 0) result = errSet(kMod, kFnBt3Close, 0, __LINE__);
+  if (inTxn && jnCommit(false) < 0) result = errSet(kMod, kFnBt3Close, 0, __LINE__);
+  jnClose(h->journal, false);
   std::free(h->name);
   std::free(h->keyParts);
   std::free(h);
   return result;
 }
 
+static int16_t syncSet(IsamFd* h);
+
 int16_t bt3Sync(IsamFd* h) {
+  return asOperation(h, kFnBt3Sync, true, [&] { return syncSet(h); });
+}
+
+static int16_t syncSet(IsamFd* h) {
   int16_t result = 0;
   if (h->vlFile != nullptr ? vlFlush(h->vlFile) < 0 : lioFlush(h->dataFile) < 0) {
     result = errSet(kMod, kFnBt3Sync, 0, __LINE__);
@@ -939,7 +1002,18 @@ int16_t bt3Sync(IsamFd* h) {
   return result;
 }
 
+static int32_t setMode(IsamFd* h, uint16_t mode);
+
 int32_t bt3SetMode(IsamFd* h, uint16_t mode) {
+  int32_t result = 0;
+  int16_t done = asOperation(h, kFnBt3SetMode, true, [&] {
+    result = setMode(h, mode);
+    return static_cast<int16_t>(result < 0 ? -1 : 1);
+  });
+  return done < 0 ? -1 : result;
+}
+
+static int32_t setMode(IsamFd* h, uint16_t mode) {
   int16_t took = isamLockUp(h, kIsLockData);
   if (took < 0) return errSet(kMod, kFnBt3SetMode, kErrFileLock, __LINE__);
   constexpr uint16_t kBoth = kIsWriteThrough | kIsExclusive | kIsShared;
@@ -991,7 +1065,7 @@ int32_t bt3Count(IsamFd* h) {
 }
 
 int16_t bt3Unlink(const char* base) {
-  for (const char* ext : {".dt", ".nx", ".nx$", ".mp", ".st"}) {
+  for (const char* ext : {".dt", ".nx", ".nx$", ".mp", ".st", ".jn"}) {
     ::unlink((std::string(base) + ext).c_str());
   }
   return 0;
@@ -1015,7 +1089,7 @@ int16_t bt3DataRead(IsamFd* h, int32_t number, char* buffer) {
   return dataRead(h, number, buffer, kFnBt3DataRead);
 }
 
-int16_t bt3FindRel(IsamFd* h, char* buffer, int16_t mode) {
+static int16_t findRelative(IsamFd* h, char* buffer, int16_t mode) {
   clearCurrent(h);
   IsamBuffNode* node = findBuffer(buffer);
   if (node == nullptr) return errSet(kMod, kFnBt3FindRel, kErrIsBadBuffer, __LINE__);
@@ -1093,12 +1167,20 @@ int16_t bt3FindRel(IsamFd* h, char* buffer, int16_t mode) {
   return length;
 }
 
+int16_t bt3FindRel(IsamFd* h, char* buffer, int16_t mode) {
+  return asRead(h, kFnBt3FindRel, [&] { return findRelative(h, buffer, mode); });
+}
+
 int16_t bt3Find(IsamFd* h, char* buffer) { return bt3FindRel(h, buffer, kIsFindEqual); }
 
-int16_t bt3Start(IsamFd* h, char* buffer) { return startOrEnd(h, buffer, true, kFnBt3Start); }
-int16_t bt3End(IsamFd* h, char* buffer) { return startOrEnd(h, buffer, false, kFnBt3End); }
+int16_t bt3Start(IsamFd* h, char* buffer) {
+  return asRead(h, kFnBt3Start, [&] { return startOrEnd(h, buffer, true, kFnBt3Start); });
+}
+int16_t bt3End(IsamFd* h, char* buffer) {
+  return asRead(h, kFnBt3End, [&] { return startOrEnd(h, buffer, false, kFnBt3End); });
+}
 
-int16_t bt3Move(IsamFd* h, char* buffer, int32_t count) {
+static int16_t move(IsamFd* h, char* buffer, int32_t count) {
   if (h->currentRecord == 0) return bt3Start(h, buffer);
   if (count == 0) return bt3SetCur(h, h->currentRecord, buffer);
   if (findBuffer(buffer) == nullptr) return errSet(kMod, kFnBt3Move, kErrIsBadBuffer, __LINE__);
@@ -1142,13 +1224,17 @@ int16_t bt3Move(IsamFd* h, char* buffer, int32_t count) {
   return length;
 }
 
+int16_t bt3Move(IsamFd* h, char* buffer, int32_t count) {
+  return asRead(h, kFnBt3Move, [&] { return move(h, buffer, count); });
+}
+
 int16_t bt3Next(IsamFd* h, char* buffer) { return bt3Move(h, buffer, 1); }
 int16_t bt3Prev(IsamFd* h, char* buffer) { return bt3Move(h, buffer, -1); }
 
 int16_t bt3Status(IsamFd* h) { return h->positionStatus; }
 int32_t bt3GetCur(IsamFd* h) { return h->currentRecord; }
 
-int16_t bt3SetCur(IsamFd* h, int32_t number, char* buffer) {
+static int16_t setCurrent(IsamFd* h, int32_t number, char* buffer) {
   if (number == 0) return 0;
   int16_t took = isamLockRead(h);
   if (took < 0) return errSet(kMod, kFnBt3SetCur, kErrFileLock, __LINE__);
@@ -1168,6 +1254,10 @@ int16_t bt3SetCur(IsamFd* h, int32_t number, char* buffer) {
   }
   if (isamUnLock(h, took) < 0) return errSet(kMod, kFnBt3SetCur, kErrFileLock, __LINE__);
   return length;
+}
+
+int16_t bt3SetCur(IsamFd* h, int32_t number, char* buffer) {
+  return asRead(h, kFnBt3SetCur, [&] { return setCurrent(h, number, buffer); });
 }
 
 int16_t bt3Select(IsamFd* h, int16_t index) {
@@ -1215,7 +1305,7 @@ int16_t bt3GetLen(IsamFd* h, int32_t number) {
 // ---------------------------------------------------------------------------
 // Adding, rewriting, deleting.
 
-int16_t bt3VlAdd(IsamFd* h, char* buffer, int16_t length) {
+static int16_t addVl(IsamFd* h, char* buffer, int16_t length) {
   if (h->vlFile == nullptr) return errSet(kMod, kFnBt3VlAdd, kErrIsWrongKind, __LINE__);
   IsamBuffNode* node = nullptr;
   if (checkAddBuffer(h, buffer, length, kFnBt3VlAdd, &node) < 0) return -1;
@@ -1254,7 +1344,11 @@ int16_t bt3VlAdd(IsamFd* h, char* buffer, int16_t length) {
   return length;
 }
 
-int16_t bt3Add(IsamFd* h, char* buffer) {
+int16_t bt3VlAdd(IsamFd* h, char* buffer, int16_t length) {
+  return asOperation(h, kFnBt3VlAdd, false, [&] { return addVl(h, buffer, length); });
+}
+
+static int16_t addFixed(IsamFd* h, char* buffer) {
   if (h->dataFile == nullptr) return errSet(kMod, kFnBt3Add, kErrIsWrongKind, __LINE__);
   IsamBuffNode* node = nullptr;
   if (checkAddBuffer(h, buffer, h->recordLength - 4, kFnBt3Add, &node) < 0) return -1;
@@ -1290,7 +1384,11 @@ int16_t bt3Add(IsamFd* h, char* buffer) {
   return static_cast<int16_t>(h->recordLength - 4);
 }
 
-int16_t bt3VlWrite(IsamFd* h, char* buffer, int16_t length) {
+int16_t bt3Add(IsamFd* h, char* buffer) {
+  return asOperation(h, kFnBt3Add, false, [&] { return addFixed(h, buffer); });
+}
+
+static int16_t rewriteVl(IsamFd* h, char* buffer, int16_t length) {
   if (h->currentRecord == 0) return errSet(kMod, kFnBt3VlWrite, kErrIsNoCurrent, __LINE__);
   if (h->recordState != 2) return errSet(kMod, kFnBt3VlWrite, kErrIsNotRead, __LINE__);
   if (h->vlFile == nullptr) return errSet(kMod, kFnBt3VlWrite, kErrIsWrongKind, __LINE__);
@@ -1317,7 +1415,11 @@ int16_t bt3VlWrite(IsamFd* h, char* buffer, int16_t length) {
   return length;
 }
 
-int16_t bt3Write(IsamFd* h, char* buffer) {
+int16_t bt3VlWrite(IsamFd* h, char* buffer, int16_t length) {
+  return asOperation(h, kFnBt3VlWrite, true, [&] { return rewriteVl(h, buffer, length); });
+}
+
+static int16_t rewriteFixed(IsamFd* h, char* buffer) {
   if (h->currentRecord == 0) return errSet(kMod, kFnBt3Write, kErrIsNoCurrent, __LINE__);
   if (h->recordState != 2) return errSet(kMod, kFnBt3Write, kErrIsNotRead, __LINE__);
   if (h->dataFile == nullptr) return errSet(kMod, kFnBt3Write, kErrIsWrongKind, __LINE__);
@@ -1345,7 +1447,11 @@ int16_t bt3Write(IsamFd* h, char* buffer) {
   return static_cast<int16_t>(h->recordLength - 4);
 }
 
-int16_t bt3Delete(IsamFd* h) {
+int16_t bt3Write(IsamFd* h, char* buffer) {
+  return asOperation(h, kFnBt3Write, false, [&] { return rewriteFixed(h, buffer); });
+}
+
+static int16_t deleteCurrent(IsamFd* h) {
   if (h->currentRecord == 0) return errSet(kMod, kFnBt3Delete, kErrIsNoCurrent, __LINE__);
   if (h->recordState != 2) return errSet(kMod, kFnBt3Delete, kErrIsNotRead, __LINE__);
   if ((dataMode(h) & kIsReadOnly) != 0) return errSet(kMod, kFnBt3Delete, kErrModePrecludes, __LINE__);
@@ -1387,10 +1493,14 @@ int16_t bt3Delete(IsamFd* h) {
   return result;
 }
 
+int16_t bt3Delete(IsamFd* h) {
+  return asOperation(h, kFnBt3Delete, true, [&] { return deleteCurrent(h); });
+}
+
 // ---------------------------------------------------------------------------
 // Adding and removing indexes.
 
-int16_t bt3AddInx(IsamFd* h, const int16_t* keyList, int16_t flag, IsamProgressFn progress) {
+static int16_t addIndex(IsamFd* h, const int16_t* keyList, int16_t flag, IsamProgressFn progress) {
   if ((dataMode(h) & kIsExclusive) == 0) return errSet(kMod, kFnBt3AddInx, kErrModePrecludes, __LINE__);
   if (h->keyCount >= 9) return errSet(kMod, kFnBt3AddInx, kErrIsMaxKeys, __LINE__);
   std::vector<KeyDef> added;
@@ -1497,7 +1607,11 @@ int16_t bt3AddInx(IsamFd* h, const int16_t* keyList, int16_t flag, IsamProgressF
   return 0;
 }
 
-int16_t bt3DelInx(IsamFd* h) {
+int16_t bt3AddInx(IsamFd* h, const int16_t* keyList, int16_t flag, IsamProgressFn progress) {
+  return asOperation(h, kFnBt3AddInx, true, [&] { return addIndex(h, keyList, flag, progress); });
+}
+
+static int16_t removeAddedIndexes(IsamFd* h) {
   if ((dataMode(h) & kIsExclusive) == 0) return errSet(kMod, kFnBt3DelInx, kErrModePrecludes, __LINE__);
   if (h->keyCount <= h->nxCount || h->tempIndex == nullptr) {
     return errSet(kMod, kFnBt3DelInx, kErrIsNoTempIndex, __LINE__);
@@ -1516,6 +1630,10 @@ int16_t bt3DelInx(IsamFd* h) {
   if (h->currentIndex >= h->keyCount) h->currentIndex = 0;
   clearCurrent(h);
   return result;
+}
+
+int16_t bt3DelInx(IsamFd* h) {
+  return asOperation(h, kFnBt3DelInx, true, [&] { return removeAddedIndexes(h); });
 }
 
 // ---------------------------------------------------------------------------

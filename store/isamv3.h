@@ -123,8 +123,11 @@ struct IsamBuffNode {
 };
 
 // The handle of an open set (bt3Open .. bt3Close).
+struct Journal;  // store/journal.h
+
 struct IsamFd {
   char* name;                        // copy of the base name
+  Journal* journal;                  // the set's rollback journal (store/journal.h)
   LioFd* dataFile;                   // ffile: the ".dt" file, else null
   VlFd* vlFile;                      // vFile: the mapper and store, else null
   LioFd* index[kIsMaxIndexes];       // one B-tree per key, ".nx" first, then ".nx$"

@@ -12,6 +12,7 @@
 
 #include "store/errors.h"
 #include "store/flen3.h"
+#include "store/journal.h"
 
 #define FAIL(code) errSet(kModLock, 0, (code), __LINE__)
 
@@ -103,7 +104,9 @@ void lockSetIdFile(const char* path) { idFile = path ? path : kProcIdFile; }
 
 int16_t hdrLock(int fd) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return -1;
-  return setLock(fd, F_WRLCK) < 0 ? -1 : 0;
+  if (setLock(fd, F_WRLCK) < 0) return -1;
+  jnKeepLock(fd);
+  return 0;
 }
 
 namespace {
@@ -134,6 +137,11 @@ int16_t hdrLockWait(int fd) {
 }
 
 int16_t hdrUnlock(int fd) {
+  if (jnUnlockAtEnd(fd)) return 0;
+  return hdrUnlockNow(fd);
+}
+
+int16_t hdrUnlockNow(int fd) {
   if (::lseek(fd, 0, SEEK_SET) != 0) return -1;
   return setLock(fd, F_UNLCK) < 0 ? -1 : 0;
 }

@@ -70,6 +70,7 @@
 #include <vector>
 
 #include "store/errors.h"
+#include "store/journal.h"
 #include "store/lock.h"
 #include "store/presence.h"
 #include "store/vlmu.h"
@@ -145,18 +146,11 @@ int32_t get32(const uint8_t* p) {
 // came short.
 
 // Reads up to size bytes; returns the count read (short at end of file or on
-// an error).
+// an error). Transfers go through store/journal.h: inside a keyed-set
+// operation the writes wait in memory for its commit.
 size_t readUpTo(int fd, int64_t offset, void* buffer, size_t size) {
-  auto* p = static_cast<uint8_t*>(buffer);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n =
-        pread(fd, p + done, size - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return done;
+  const ssize_t n = ioRead(fd, buffer, size, offset);
+  return n < 0 ? 0 : static_cast<size_t>(n);
 }
 
 int16_t readAt(int fd, int64_t offset, void* buffer, size_t size) {
@@ -166,16 +160,7 @@ int16_t readAt(int fd, int64_t offset, void* buffer, size_t size) {
 
 int16_t writeAt(int fd, int64_t offset, const void* buffer, size_t size) {
   if (offset < 0) return kErrLseek;
-  const auto* p = static_cast<const uint8_t*>(buffer);
-  size_t done = 0;
-  while (done < size) {
-    const ssize_t n = pwrite(fd, p + done, size - done,
-                             static_cast<off_t>(offset + static_cast<int64_t>(done)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return kErrWrite;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
+  return ioWrite(fd, buffer, size, offset) == static_cast<ssize_t>(size) ? 0 : kErrWrite;
 }
 
 // ---------------------------------------------------------------------------
@@ -571,7 +556,7 @@ int32_t takeSlot(VlFd* fd, int32_t slotSize, int32_t& offset) {
     return 0;
   }
   if (static_cast<int64_t>(h.storeEnd) + slotSize > INT32_MAX)
-    return errSet(kMod, kFnVlWrite, kErrWrite, __LINE__);
+    return errSet(kMod, kFnVlWrite, kErrStoreFull, __LINE__);
   offset = h.storeEnd;
   h.storeEnd += slotSize;
   return 0;
@@ -597,7 +582,7 @@ void registerTexts() {
   if (errRegister(errGenericTexts, 1) == 0 && errRegister(errVlTexts, 400) == 0) registered = true;
 }
 
-int closeQuietly(int fd) { return fd >= 0 ? close(fd) : 0; }
+int closeQuietly(int fd) { return fd >= 0 ? ioClose(fd) : 0; }
 
 void freeHandle(VlFd* fd) {
   delist(fd);
@@ -736,8 +721,8 @@ int32_t vlCreat(const char* base, int32_t minSlot, int32_t maxRecord, int32_t gr
 
   h.state = kVlStateClean;
   if (writeVlHead(fd) < 0) return fail(0, __LINE__);
-  const int mapClosed = close(fd->mapFd);
-  const int storeClosed = close(fd->storeFd);
+  const int mapClosed = ioClose(fd->mapFd);
+  const int storeClosed = ioClose(fd->storeFd);
   fd->mapFd = fd->storeFd = -1;
   if (mapClosed != 0 || storeClosed != 0) return fail(kErrClose, __LINE__);
   freeHandle(fd);

@@ -317,9 +317,10 @@ TEST_F(IsamRecords, AddedIndexIsFilledAndRemoved) {
     }
     EXPECT_EQ(order, w.order) << "index " << w.index;
   }
-  // The B-tree the failed fill left behind is never taken for another key.
-  EXPECT_EQ(bt3AddInx(h_, titleKey, 0, nullptr), -1);
-  EXPECT_EQ(storeError.code, kErrInternal);
+  // The failed fill was undone whole, its B-tree too: the next index is
+  // made and filled as if it had never been tried.
+  EXPECT_EQ(bt3AddInx(h_, titleKey, 0, nullptr), 0) << bt3ErrText();
+  EXPECT_EQ(h_->keyCount, 7);
   EXPECT_EQ(bt3Count(h_), 3);
 }
 

@@ -1,0 +1,543 @@
+// The store's file transfers and the rollback journal (layout and commit
+// order drawn in journal.h).
+#include "store/journal.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "store/errors.h"
+#include "store/lock.h"
+
+#define FAIL(code) errSet(kModJournal, 0, (code), __LINE__)
+
+namespace {
+
+constexpr uint8_t kMagic[4] = {'S', 'V', 'J', 'N'};
+constexpr uint32_t kFormat = 1;
+constexpr size_t kHeadBytes = 16;
+constexpr size_t kEntryHeadBytes = 14;
+constexpr uint8_t kKindBytes = 1, kKindLength = 2;
+// The set's files by their number in journal entries.
+constexpr const char* kExtensions[] = {".nx", ".nx$", ".mp", ".st", ".dt"};
+constexpr int kRoles = static_cast<int>(std::size(kExtensions));
+// The files that carry a header lock (the store file goes with the mapper).
+constexpr int kLockedRoles[] = {2, 0, 1, 4};
+
+JnDurability durability = kJnDurable;
+IoWriteHook writeHook = nullptr;
+void* writeHookContext = nullptr;
+
+// ---------------------------------------------------------------------------
+// Little-endian fields and the checksum.
+
+void put32(std::vector<uint8_t>& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void put64(std::vector<uint8_t>& b, int64_t value) {
+  auto v = static_cast<uint64_t>(value);
+  for (int i = 0; i < 8; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+uint32_t get32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+int64_t get64(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
+  return static_cast<int64_t>(v);
+}
+uint32_t checksum(const uint8_t* p, size_t n) {
+  uint32_t h = 2166136261u;
+  for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+  return h;
+}
+
+// ---------------------------------------------------------------------------
+// System calls, each write point asking the hook first.
+
+int hookSays() { return writeHook != nullptr ? writeHook(writeHookContext) : 0; }
+
+ssize_t readFully(int fd, void* buffer, size_t size, int64_t offset) {
+  auto* p = static_cast<uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pread(fd, p + done, size - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+ssize_t writeFully(int fd, const void* buffer, size_t size, int64_t offset) {
+  if (int e = hookSays()) {
+    errno = e;
+    return 0;
+  }
+  const auto* p = static_cast<const uint8_t*>(buffer);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = ::pwrite(fd, p + done, size - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return static_cast<ssize_t>(done);
+}
+
+bool cut(int fd, int64_t length) {
+  if (int e = hookSays()) {
+    errno = e;
+    return false;
+  }
+  int r;
+  do {
+    r = ::ftruncate(fd, static_cast<off_t>(length));
+  } while (r < 0 && errno == EINTR);
+  return r == 0;
+}
+
+// Whether the commit under way syncs (kJnDurable and a commit that asks).
+bool syncing = true;
+
+bool sync(int fd) {
+  if (durability != kJnDurable || !syncing) return true;
+  if (int e = hookSays()) {
+    errno = e;
+    return false;
+  }
+  return ::fdatasync(fd) == 0;
+}
+
+void syncDirectoryOf(const std::string& path) {
+  if (durability != kJnDurable) return;
+  size_t slash = path.find_last_of('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// ---------------------------------------------------------------------------
+// Writes kept in memory for one file.
+
+using Extents = std::map<int64_t, std::vector<uint8_t>>;
+
+struct FileChanges {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  int fd = -1;           // a descriptor of the file to write with
+  int64_t length = 0;    // the file's length when the transaction first wrote it
+  Extents extents;       // kept writes, neither overlapping nor touching
+  int role = -1;         // its number in journal entries, -1 when not a set file
+  // The original bytes of every extent, read at commit, for the rollback.
+  std::vector<std::pair<int64_t, std::vector<uint8_t>>> originals;
+
+  int64_t end() const {
+    if (extents.empty()) return length;
+    auto last = std::prev(extents.end());
+    return std::max(length, last->first + static_cast<int64_t>(last->second.size()));
+  }
+};
+
+void keep(Extents& extents, int64_t start, const uint8_t* bytes, size_t size) {
+  const int64_t end = start + static_cast<int64_t>(size);
+  auto it = extents.upper_bound(start);
+  if (it != extents.begin()) {
+    auto before = std::prev(it);
+    int64_t beforeEnd = before->first + static_cast<int64_t>(before->second.size());
+    if (beforeEnd >= end) {  // inside one extent: the usual header rewrite
+      std::memcpy(before->second.data() + (start - before->first), bytes, size);
+      return;
+    }
+    if (beforeEnd >= start) it = before;
+  }
+  int64_t mergedStart = start, mergedEnd = end;
+  auto last = it;
+  for (; last != extents.end() && last->first <= end; ++last) {
+    mergedStart = std::min(mergedStart, last->first);
+    mergedEnd = std::max(mergedEnd, last->first + static_cast<int64_t>(last->second.size()));
+  }
+  std::vector<uint8_t> merged(static_cast<size_t>(mergedEnd - mergedStart));
+  for (auto e = it; e != last; ++e)
+    std::memcpy(merged.data() + (e->first - mergedStart), e->second.data(), e->second.size());
+  std::memcpy(merged.data() + (start - mergedStart), bytes, size);
+  extents.erase(it, last);
+  extents.emplace(mergedStart, std::move(merged));
+}
+
+// ---------------------------------------------------------------------------
+// The transaction.
+
+struct Transaction {
+  bool active = false;
+  bool removeJournal = false;
+  Journal* journal = nullptr;
+  std::vector<FileChanges> files;
+  std::vector<int> closeAtEnd;
+  std::vector<int> unlockAtEnd;
+};
+Transaction txn;
+
+FileChanges* changesOf(int fd, bool create) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return nullptr;
+  for (FileChanges& f : txn.files)
+    if (f.dev == st.st_dev && f.ino == st.st_ino) return &f;
+  if (!create) return nullptr;
+  FileChanges f;
+  f.dev = st.st_dev;
+  f.ino = st.st_ino;
+  f.fd = fd;
+  f.length = st.st_size;
+  txn.files.push_back(std::move(f));
+  return &txn.files.back();
+}
+
+void endTransaction() {
+  for (int fd : txn.unlockAtEnd)
+    if (std::find(txn.closeAtEnd.begin(), txn.closeAtEnd.end(), fd) == txn.closeAtEnd.end()) hdrUnlockNow(fd);
+  for (int fd : txn.closeAtEnd) ::close(fd);
+  txn = Transaction{};
+}
+
+}  // namespace
+
+struct Journal {
+  std::string base;
+  std::string path;  // base + ".jn"
+  int fd = -1;
+  // A rollback that failed: the changes to undo, with descriptors of their
+  // own (which keep the set's locks until the undo succeeds).
+  bool hot = false;
+  std::vector<FileChanges> undo;
+};
+
+namespace {
+
+// The journal's file, made when first needed; a file replaced or removed on
+// disk since (by another process's close) is opened anew.
+int16_t journalFile(Journal* j) {
+  struct stat onDisk {}, held {};
+  if (j->fd >= 0 && ::stat(j->path.c_str(), &onDisk) == 0 && ::fstat(j->fd, &held) == 0 &&
+      onDisk.st_dev == held.st_dev && onDisk.st_ino == held.st_ino)
+    return 0;
+  if (j->fd >= 0) ::close(j->fd);
+  bool existed = ::access(j->path.c_str(), F_OK) == 0;
+  j->fd = ::open(j->path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (j->fd < 0) return FAIL(existed ? kErrOpen : kErrCreat);
+  if (!existed) syncDirectoryOf(j->path);
+  return 0;
+}
+
+// The set file of fd's file (its number in entries), -1 when none.
+int roleOf(const std::string& base, dev_t dev, ino_t ino) {
+  for (int r = 0; r < kRoles; ++r) {
+    struct stat st {};
+    if (::stat((base + kExtensions[r]).c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino) return r;
+  }
+  return -1;
+}
+
+void addEntry(std::vector<uint8_t>& image, int role, uint8_t kind, int64_t offset, const std::vector<uint8_t>* bytes) {
+  size_t at = image.size();
+  image.push_back(static_cast<uint8_t>(role));
+  image.push_back(kind);
+  put64(image, offset);
+  put32(image, bytes != nullptr ? static_cast<uint32_t>(bytes->size()) : 0);
+  if (bytes != nullptr) image.insert(image.end(), bytes->begin(), bytes->end());
+  put32(image, checksum(image.data() + at, image.size() - at));
+}
+
+// Writes back the original bytes and lengths. True when all of it worked.
+bool undoChanges(const std::vector<FileChanges>& files) {
+  bool ok = true;
+  for (const FileChanges& f : files) {
+    for (const auto& [offset, bytes] : f.originals)
+      if (writeFully(f.fd, bytes.data(), bytes.size(), offset) != static_cast<ssize_t>(bytes.size())) ok = false;
+    if (f.end() > f.length && !cut(f.fd, f.length)) ok = false;
+  }
+  for (const FileChanges& f : files)
+    if (ok && !sync(f.fd)) ok = false;
+  return ok;
+}
+
+// After a failure inside the commit: puts the files back and empties the
+// journal; when that fails too, the journal stays hot (see Journal::undo).
+void rollBack(Journal* j) {
+  if (undoChanges(txn.files) && cut(j->fd, 0)) return;
+  j->hot = true;
+  j->undo = txn.files;
+  for (FileChanges& f : j->undo) f.fd = ::dup(f.fd);
+}
+
+int16_t failCommit(Journal* j, int16_t code, bool filesTouched) {
+  if (filesTouched)
+    rollBack(j);
+  else if (j->fd >= 0)
+    cut(j->fd, 0);
+  endTransaction();
+  return FAIL(code);
+}
+
+}  // namespace
+
+JnDurability jnSetDurability(JnDurability mode) {
+  JnDurability old = durability;
+  durability = mode;
+  return old;
+}
+
+Journal* jnOpen(const char* base) {
+  auto* j = new (std::nothrow) Journal;
+  if (j == nullptr) return nullptr;
+  try {
+    j->base = base;
+    j->path = j->base + ".jn";
+  } catch (const std::bad_alloc&) {
+    delete j;
+    return nullptr;
+  }
+  return j;
+}
+
+void jnClose(Journal* j, bool removeFile) {
+  if (j == nullptr) return;
+  for (FileChanges& f : j->undo)
+    if (f.fd >= 0) ::close(f.fd);
+  if (j->fd >= 0) {
+    struct stat st {};
+    if (removeFile && !j->hot && ::fstat(j->fd, &st) == 0 && st.st_size == 0) ::unlink(j->path.c_str());
+    ::close(j->fd);
+  }
+  delete j;
+}
+
+int16_t jnBegin(Journal* j) {
+  syncing = true;
+  if (j->hot) {
+    if (!undoChanges(j->undo) || journalFile(j) < 0 || !cut(j->fd, 0)) return FAIL(kErrWrite);
+    for (FileChanges& f : j->undo) ::close(f.fd);
+    j->undo.clear();
+    j->hot = false;
+  }
+  txn = Transaction{};
+  txn.active = true;
+  txn.journal = j;
+  return 0;
+}
+
+bool jnActive() { return txn.active; }
+
+void jnAbort() { endTransaction(); }
+
+int16_t jnCommit(bool syncFiles) {
+  Journal* j = txn.journal;
+  syncing = syncFiles;
+  bool changed = false;
+  for (const FileChanges& f : txn.files) changed = changed || !f.extents.empty();
+  if (!changed) {
+    if (txn.removeJournal) ::unlink(j->path.c_str());
+    endTransaction();
+    return 0;
+  }
+  // The journal: what the files hold now where they are about to change.
+  std::vector<uint8_t> image(std::begin(kMagic), std::end(kMagic));
+  uint32_t entries = 0;
+  try {
+    put32(image, kFormat);
+    put32(image, static_cast<uint32_t>(::getpid()));
+    put32(image, 0);
+    for (FileChanges& f : txn.files) {
+      if (f.extents.empty()) continue;
+      f.role = roleOf(j->base, f.dev, f.ino);
+      for (const auto& [offset, bytes] : f.extents) {
+        if (offset >= f.length) continue;
+        size_t n = static_cast<size_t>(std::min<int64_t>(f.length - offset, static_cast<int64_t>(bytes.size())));
+        std::vector<uint8_t> original(n);
+        if (readFully(f.fd, original.data(), n, offset) != static_cast<ssize_t>(n)) return failCommit(j, kErrRead, false);
+        if (f.role >= 0) {
+          addEntry(image, f.role, kKindBytes, offset, &original);
+          ++entries;
+        }
+        f.originals.emplace_back(offset, std::move(original));
+      }
+      if (f.role >= 0 && f.end() > f.length) {
+        addEntry(image, f.role, kKindLength, f.length, nullptr);
+        ++entries;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    return failCommit(j, kErrNoMemory, false);
+  }
+  for (int i = 0; i < 4; ++i) image[12 + i] = static_cast<uint8_t>(entries >> (8 * i));
+
+  if (journalFile(j) < 0) {
+    endTransaction();
+    return FAIL(0);
+  }
+  if (writeFully(j->fd, image.data(), image.size(), 0) != static_cast<ssize_t>(image.size()))
+    return failCommit(j, kErrWrite, false);
+  if (!sync(j->fd)) return failCommit(j, kErrLioFsync, false);
+  for (const FileChanges& f : txn.files)
+    for (const auto& [offset, bytes] : f.extents)
+      if (writeFully(f.fd, bytes.data(), bytes.size(), offset) != static_cast<ssize_t>(bytes.size()))
+        return failCommit(j, kErrWrite, true);
+  for (const FileChanges& f : txn.files)
+    if (!f.extents.empty() && !sync(f.fd)) return failCommit(j, kErrLioFsync, true);
+  if (!cut(j->fd, 0)) return failCommit(j, kErrWrite, true);
+  if (txn.removeJournal) ::unlink(j->path.c_str());
+  endTransaction();
+  return 0;
+}
+
+bool jnUnlockAtEnd(int fd) {
+  if (!txn.active) return false;
+  try {
+    if (std::find(txn.unlockAtEnd.begin(), txn.unlockAtEnd.end(), fd) == txn.unlockAtEnd.end())
+      txn.unlockAtEnd.push_back(fd);
+  } catch (const std::bad_alloc&) {
+    return false;  // given back at once instead
+  }
+  return true;
+}
+
+void jnKeepLock(int fd) {
+  if (!txn.active) return;
+  txn.unlockAtEnd.erase(std::remove(txn.unlockAtEnd.begin(), txn.unlockAtEnd.end(), fd), txn.unlockAtEnd.end());
+}
+
+void jnRemoveAtCommit() {
+  if (txn.active) txn.removeJournal = true;
+}
+
+// ---------------------------------------------------------------------------
+// Transfers.
+
+ssize_t ioRead(int fd, void* buffer, size_t size, int64_t offset) {
+  FileChanges* f = txn.active && !txn.files.empty() ? changesOf(fd, false) : nullptr;
+  if (f == nullptr) return readFully(fd, buffer, size, offset);
+  auto* out = static_cast<uint8_t*>(buffer);
+  const int64_t end = f->end();
+  if (offset >= end) return 0;
+  const auto avail = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(size), end - offset));
+  size_t fromFile = offset < f->length ? static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(avail), f->length - offset)) : 0;
+  if (fromFile > 0) {
+    ssize_t got = readFully(fd, out, fromFile, offset);
+    if (got != static_cast<ssize_t>(fromFile)) return got;
+  }
+  std::memset(out + fromFile, 0, avail - fromFile);
+  auto it = f->extents.upper_bound(offset);
+  if (it != f->extents.begin()) --it;
+  const int64_t stop = offset + static_cast<int64_t>(avail);
+  for (; it != f->extents.end() && it->first < stop; ++it) {
+    int64_t from = std::max(offset, it->first);
+    int64_t to = std::min(stop, it->first + static_cast<int64_t>(it->second.size()));
+    if (from < to) std::memcpy(out + (from - offset), it->second.data() + (from - it->first), static_cast<size_t>(to - from));
+  }
+  return static_cast<ssize_t>(avail);
+}
+
+ssize_t ioWrite(int fd, const void* buffer, size_t size, int64_t offset) {
+  if (!txn.active) return writeFully(fd, buffer, size, offset);
+  if (size == 0) return 0;
+  try {
+    FileChanges* f = changesOf(fd, true);
+    if (f == nullptr) return 0;
+    keep(f->extents, offset, static_cast<const uint8_t*>(buffer), size);
+  } catch (const std::bad_alloc&) {
+    errno = ENOMEM;
+    return 0;
+  }
+  return static_cast<ssize_t>(size);
+}
+
+int ioClose(int fd) {
+  if (!txn.active) return ::close(fd);
+  try {
+    txn.closeAtEnd.push_back(fd);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  return 0;
+}
+
+void ioSetWriteHook(IoWriteHook hook, void* context) {
+  writeHook = hook;
+  writeHookContext = context;
+}
+
+// ---------------------------------------------------------------------------
+// Recovery.
+
+int16_t jnRecover(const char* base) {
+  const std::string b(base);
+  const std::string path = b + ".jn";
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || st.st_size == 0) return 0;
+  syncing = true;
+
+  int fds[kRoles];
+  std::fill(std::begin(fds), std::end(fds), -1);
+  int journal = -1;
+  const auto done = [&](int16_t result) {
+    for (int fd : fds)
+      if (fd >= 0) ::close(fd);
+    if (journal >= 0) ::close(journal);
+    return result;
+  };
+  for (int r = 0; r < kRoles; ++r) fds[r] = ::open((b + kExtensions[r]).c_str(), O_RDWR | O_CLOEXEC);
+  // Under every header lock of the set no operation of a live process is
+  // under way: what the journal holds was left by one that is gone.
+  for (int r : kLockedRoles)
+    if (fds[r] >= 0 && hdrLockWait(fds[r]) != 0) return done(0);
+  journal = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (journal < 0 || ::fstat(journal, &st) != 0) return done(0);
+  std::vector<uint8_t> image;
+  try {
+    image.resize(static_cast<size_t>(st.st_size));
+  } catch (const std::bad_alloc&) {
+    return done(FAIL(kErrNoMemory));
+  }
+  if (readFully(journal, image.data(), image.size(), 0) != static_cast<ssize_t>(image.size()))
+    return done(FAIL(kErrRead));
+  if (image.size() < kHeadBytes || std::memcmp(image.data(), kMagic, sizeof kMagic) != 0 ||
+      get32(image.data() + 4) != kFormat)
+    return done(0);  // not a journal of this store: left as it is
+
+  const uint32_t entries = get32(image.data() + 12);
+  bool touched[kRoles] = {};
+  bool ok = true;
+  size_t at = kHeadBytes;
+  for (uint32_t i = 0; i < entries && ok; ++i) {
+    if (image.size() - at < kEntryHeadBytes + 4) break;
+    const uint8_t* e = image.data() + at;
+    const uint32_t n = get32(e + 10);
+    if (n > image.size() - at - kEntryHeadBytes - 4) break;
+    if (get32(e + kEntryHeadBytes + n) != checksum(e, kEntryHeadBytes + n)) break;
+    at += kEntryHeadBytes + n + 4;
+    const int role = e[0];
+    const int64_t offset = get64(e + 2);
+    if (role >= kRoles || fds[role] < 0 || offset < 0) continue;
+    touched[role] = true;
+    if (e[1] == kKindBytes)
+      ok = writeFully(fds[role], e + kEntryHeadBytes, n, offset) == static_cast<ssize_t>(n);
+    else if (e[1] == kKindLength)
+      ok = cut(fds[role], offset);
+  }
+  for (int r = 0; r < kRoles && ok; ++r)
+    if (touched[r]) ok = sync(fds[r]);
+  if (!ok || !cut(journal, 0)) return done(FAIL(kErrWrite));
+  return done(0);
+}
