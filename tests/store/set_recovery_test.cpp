@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <cstdio>
+#include <map>
+
 #include "store/errors.h"
 #include "store/isamv3.h"
 #include "store/lock.h"
@@ -142,6 +146,78 @@ TEST_F(SetRecovery, DeadOwnersIdHandedOutAgain) {
     return bt3Close(h) == 0 ? 0 : 4;
   });
   EXPECT_EQ(heir.join(), 0);
+  expectNothingClaimed();
+}
+
+// The player's lookup (open, find, close) and its save (open, find, rewrite,
+// close) in two processes, each in a tight loop for a bounded time: each waits
+// for the other's brief hold instead of failing, every save that reported
+// success is what the set holds at the end, every index agrees with the data,
+// and no open count or owner is left behind.
+TEST_F(SetRecovery, LookupAndSaveInTwoProcessesAtOnce) {
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::seconds(3);
+  auto artistOf = [](uint32_t key, int round) { return "Saved " + std::to_string(key) + "/" + std::to_string(round); };
+  int reports[2];
+  ASSERT_EQ(::pipe(reports), 0);
+  Child finder([&](Child&) {
+    int found = 0;
+    for (uint32_t round = 0; Clock::now() < until; ++round) {
+      IsamFd* h = bt3Open("cddat", 0x4001);
+      if (h == nullptr) return storeError.code == kErrFileLock ? 3 : 1;
+      char* b = bt3GetBuff(h, 0);
+      if (find(h, b, 1 + round % 2) <= 0) return 2;
+      bt3FreeBuff(b);
+      if (bt3Close(h) != 0) return 4;
+      ++found;
+    }
+    return found > 10 ? 0 : 5;
+  });
+  Child saver([&](Child&) {
+    std::string saved;
+    int round = 0;
+    for (; Clock::now() < until; ++round) {
+      uint32_t key = 1 + round % 2;
+      IsamFd* h = bt3Open("cddat", 0x4001);
+      if (h == nullptr) return storeError.code == kErrFileLock ? 3 : 1;
+      char* b = bt3GetBuff(h, 0);
+      if (find(h, b, key) <= 0) return 2;
+      // Lengths alternate, so the records move between slots.
+      auto length = static_cast<int16_t>(round % 4 < 2 ? 300 : 1300);
+      std::vector<char> r = catalogRecord(discKey(key), artistOf(key, round), "Title", static_cast<size_t>(length));
+      std::memcpy(b, r.data(), r.size());
+      if (bt3VlWrite(h, b, length) != length) return 6;
+      bt3FreeBuff(b);
+      if (bt3Close(h) != 0) return 4;
+    }
+    // The last save of each disc: rounds - 1 and rounds - 2.
+    std::string last = std::to_string(round);
+    return (::write(reports[1], last.data(), last.size()) == static_cast<ssize_t>(last.size()) && round > 10) ? 0 : 7;
+  });
+  ::close(reports[1]);
+  EXPECT_EQ(finder.join(), 0);
+  EXPECT_EQ(saver.join(), 0);
+  char text[32] = {};
+  ASSERT_GT(::read(reports[0], text, sizeof text - 1), 0);
+  ::close(reports[0]);
+  const int rounds = std::atoi(text);
+  std::printf("[ contention ] %d saves\n", rounds);
+
+  IsamFd* h = bt3Open("cddat", 0x4001);  // also checks every index's count
+  ASSERT_NE(h, nullptr) << bt3ErrText();
+  EXPECT_EQ(bt3Count(h), 2);
+  char* b = bt3GetBuff(h, 0);
+  for (int round : {rounds - 1, rounds - 2}) {
+    uint32_t key = 1 + round % 2;
+    ASSERT_GT(find(h, b, key), 0) << bt3ErrText();
+    EXPECT_EQ(std::string(b + kArtistAt), artistOf(key, round));
+    char artist[kTextBytes] = {};
+    std::string a = artistOf(key, round);
+    std::memcpy(artist, a.data(), a.size());
+    EXPECT_NE(bt3Check(h, 1, artist), 0) << "the artist index is out of step";
+  }
+  bt3FreeBuff(b);
+  EXPECT_EQ(bt3Close(h), 0);
   expectNothingClaimed();
 }
 

@@ -1,0 +1,318 @@
+// Every catalog operation is whole or absent: a fixed sequence of the
+// catalog's operations (each an open, one change, a close) is cut at every
+// write the store makes, by killing the process there (a real child killed
+// with SIGKILL) and by failing the write. Afterwards the set opens, every
+// operation that completed is there in every index, the one cut is whole or
+// absent, and a save works.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "store/errors.h"
+#include "store/isamv3.h"
+#include "store/journal.h"
+#include "store/lock.h"
+#include "tests/store/child_process.h"
+#include "tests/store/isam_fixture.h"
+
+namespace {
+
+using namespace isamtest;
+using storetest::Child;
+using Model = std::map<uint32_t, std::vector<char>>;  // disc key number -> record
+
+const char* const kSetFiles[] = {"cddat.mp", "cddat.st", "cddat.nx"};
+
+// One of the catalog's changes to an open set.
+struct Change {
+  const char* name;
+  uint32_t key;
+  enum Kind { Add, Rewrite, Delete } kind;
+  size_t length;           // of the new record
+  const char* artist;
+};
+
+// Adds, a rewrite that moves the record to a bigger slot, one that moves it to
+// a smaller one, one in place that changes a duplicates key, a delete.
+const Change kSequence[] = {
+    {"add", 10, Change::Add, 300, "Added"},
+    {"growing rewrite", 10, Change::Rewrite, 1400, "Grown"},
+    {"shrinking rewrite", 10, Change::Rewrite, 150, "Shrunk"},
+    {"rewrite in place", 1, Change::Rewrite, 300, "Renamed"},
+    {"delete", 2, Change::Delete, 0, ""},
+    {"add", 11, Change::Add, 2000, "Another"},
+};
+constexpr int kSteps = static_cast<int>(std::size(kSequence));
+
+std::vector<char> recordFor(const Change& c) {
+  return catalogRecord(discKey(c.key), c.artist, std::string("Title of ") + c.name, c.length);
+}
+
+// The set after each step: models[k] once k steps are done.
+std::vector<Model> models(const Model& start) {
+  std::vector<Model> m{start};
+  for (const Change& c : kSequence) {
+    Model next = m.back();
+    if (c.kind == Change::Delete)
+      next.erase(c.key);
+    else
+      next[c.key] = recordFor(c);
+    m.push_back(next);
+  }
+  return m;
+}
+
+int16_t findKey(IsamFd* h, char* b, uint32_t key) {
+  std::memset(b, 0, kTracksAt);
+  std::string k = discKey(key);
+  std::memcpy(b + kKeyAt, k.data(), k.size());
+  return bt3Find(h, b);
+}
+
+// The change on an open set; true when it succeeded.
+bool apply(IsamFd* h, const Change& c) {
+  char* b = bt3GetBuff(h, 0);
+  bool ok = false;
+  std::vector<char> r = recordFor(c);
+  auto length = static_cast<int16_t>(r.size());
+  switch (c.kind) {
+    case Change::Add:
+      std::memcpy(b, r.data(), r.size());
+      ok = bt3VlAdd(h, b, length) == length;
+      break;
+    case Change::Rewrite:
+      if (findKey(h, b, c.key) > 0) {
+        std::memcpy(b, r.data(), r.size());
+        ok = bt3VlWrite(h, b, length) == length;
+      }
+      break;
+    case Change::Delete:
+      ok = findKey(h, b, c.key) > 0 && bt3Delete(h) == 0;
+      break;
+  }
+  bt3FreeBuff(b);
+  return ok;
+}
+
+// One step as the catalog does it: open, change, close.
+bool runStep(const Change& c) {
+  IsamFd* h = bt3Open("cddat", 0x4001);
+  if (h == nullptr) return false;
+  bool ok = apply(h, c);
+  return bt3Close(h) == 0 && ok;
+}
+
+// The records the set holds, read through index idx in its order; every
+// record of the walk must be in order by that index's key; ok is false when
+// the walk failed or went out of order.
+struct Seen {
+  bool ok = true;
+  Model records;
+};
+
+Seen walk(IsamFd* h, int16_t idx) {
+  Seen s;
+  char* b = bt3GetBuff(h, 0);
+  if (bt3Select(h, idx) < 0) s.ok = false;
+  std::string lastKey;
+  for (int16_t r = s.ok ? bt3Start(h, b) : 0; r > 0 && s.records.size() <= 50; r = bt3Next(h, b)) {
+    std::string key = idx == 0 ? std::string(b + kKeyAt, kKeyBytes)
+                               : std::string(b + (idx == 1 ? kArtistAt : kTitleAt));
+    if (key < lastKey) s.ok = false;
+    lastKey = key;
+    uint32_t disc = 0;
+    for (int i = 0; i < 4; ++i) disc = (disc << 8) | static_cast<uint8_t>(b[kKeyAt + i]);
+    s.records[disc] = std::vector<char>(b, b + bt3GetLen(h, 0) - 6);
+    if (bt3Status(h) == kIsAtEnd) break;
+  }
+  if (bt3Status(h) != kIsAtEnd && !s.records.empty()) s.ok = false;
+  bt3FreeBuff(b);
+  return s;
+}
+
+class SetAtomicity : public StoreDir {
+ protected:
+  void SetUp() override {
+    StoreDir::SetUp();
+    int16_t id = getProcId();
+    ASSERT_GT(id, 0);
+    writeFile(kProcIdFile, {static_cast<uint8_t>((id + 1) & 0xFF), static_cast<uint8_t>((id + 1) >> 8)});
+    ASSERT_EQ(bt3VlCreate("cddat", kCatalogKeys, 200, 5000, 64), 0) << bt3ErrText();
+    IsamFd* h = bt3Open("cddat", 0x4001);
+    ASSERT_NE(h, nullptr) << bt3ErrText();
+    for (uint32_t k : {1u, 2u, 3u}) {
+      Change c{"setup", k, Change::Add, 200 + 100 * k, "Artist"};
+      ASSERT_TRUE(apply(h, c)) << bt3ErrText();
+      start_[k] = recordFor(c);
+    }
+    ASSERT_EQ(bt3Close(h), 0);
+    for (const char* f : kSetFiles) pristine_.push_back(readFile(f));
+    models_ = models(start_);
+  }
+  void TearDown() override {
+    ioSetWriteHook(nullptr, nullptr);
+    StoreDir::TearDown();
+  }
+
+  void restore() {
+    for (size_t i = 0; i < std::size(kSetFiles); ++i) writeFile(kSetFiles[i], pristine_[i]);
+    ::unlink("cddat.jn");
+  }
+
+  std::vector<std::vector<uint8_t>> setBytes() {
+    std::vector<std::vector<uint8_t>> b;
+    for (const char* f : kSetFiles) b.push_back(readFile(f));
+    return b;
+  }
+
+  // The set opens, every index holds the same records, they are models_[done]
+  // or models_[done + 1], and a save works. Returns the step reached.
+  int verify(int done) {
+    IsamFd* h = bt3Open("cddat", 0x4001);
+    EXPECT_NE(h, nullptr) << bt3ErrText();
+    if (h == nullptr) return -1;
+    Seen byKey = walk(h, 0);
+    EXPECT_TRUE(byKey.ok) << bt3ErrText();
+    for (int16_t idx : {1, 2}) {
+      Seen other = walk(h, idx);
+      EXPECT_TRUE(other.ok) << "index " << idx << ": " << bt3ErrText();
+      EXPECT_EQ(other.records, byKey.records) << "index " << idx;
+    }
+    EXPECT_EQ(bt3Count(h), static_cast<int32_t>(byKey.records.size()));
+    int reached = -1;
+    if (byKey.records == models_[done]) reached = done;
+    else if (done < kSteps && byKey.records == models_[done + 1]) reached = done + 1;
+    EXPECT_NE(reached, -1) << "after " << done << " steps the set holds neither state";
+    EXPECT_TRUE(apply(h, Change{"save", 99, Change::Add, 500, "Saved"})) << bt3ErrText();
+    EXPECT_EQ(bt3Close(h), 0) << bt3ErrText();
+    h = bt3Open("cddat", 0x4001);
+    EXPECT_NE(h, nullptr) << bt3ErrText();
+    if (h != nullptr) {
+      EXPECT_EQ(bt3Count(h), static_cast<int32_t>(byKey.records.size() + 1));
+      EXPECT_EQ(bt3Close(h), 0);
+    }
+    return reached;
+  }
+
+  Model start_;
+  std::vector<Model> models_;
+  std::vector<std::vector<uint8_t>> pristine_;
+};
+
+// Counts write points; at the chosen one ends the process or fails the write.
+struct Cutter {
+  int count = 0;
+  int at = 0;
+  bool kill = false;
+  static int hook(void* context) {
+    auto* c = static_cast<Cutter*>(context);
+    if (++c->count != c->at) return 0;
+    if (c->kill) raise(SIGKILL);
+    return EIO;
+  }
+};
+
+TEST_F(SetAtomicity, KilledAtEveryWritePoint) {
+  int kills = 0, whole = 0;
+  for (int at = 1;; ++at) {
+    SCOPED_TRACE(testing::Message() << "killed at write point " << at);
+    restore();
+    int progress[2];
+    ASSERT_EQ(::pipe(progress), 0);
+    Child child([&](Child&) {
+      ::close(progress[0]);
+      Cutter cutter{0, at, true};
+      ioSetWriteHook(&Cutter::hook, &cutter);
+      for (const Change& c : kSequence) {
+        if (!runStep(c)) return 1;
+        if (::write(progress[1], "s", 1) != 1) return 2;
+      }
+      return 0;
+    });
+    ::close(progress[1]);
+    int done = 0;
+    char step;
+    while (::read(progress[0], &step, 1) == 1) ++done;
+    ::close(progress[0]);
+    int status = child.join();
+    if (status == 0) {  // every write point of the sequence has been cut
+      EXPECT_EQ(done, kSteps);
+      break;
+    }
+    ASSERT_EQ(child.signal(), SIGKILL) << "the child ended with " << status;
+    ++kills;
+    int reached = verify(done);
+    if (reached == done + 1) ++whole;
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(kills, 3 * kSteps);
+  RecordProperty("kills", kills);
+  RecordProperty("cut_operations_found_whole", whole);
+  std::printf("[ kills    ] %d write points, %d cut operations found whole\n", kills, whole);
+}
+
+// A failed write rolls the operation back at once: the files are byte for
+// byte what they were before it, the journal is empty, and the handle goes
+// on from there (the same change, tried again, succeeds).
+TEST_F(SetAtomicity, WriteFailedAtEveryWritePoint) {
+  for (JnDurability mode : {kJnKillSafe, kJnDurable}) {
+    JnDurability old = jnSetDurability(mode);
+    int failures = 0;
+    // The synced commits are slow on a real disk: their extra write points
+    // (the syncs) are cut in the first two steps.
+    const int steps = mode == kJnDurable ? 2 : kSteps;
+    for (int at = 1;; ++at) {
+      SCOPED_TRACE(testing::Message() << (mode == kJnDurable ? "synced, " : "") << "failed write point " << at);
+      restore();
+      Cutter cutter{0, at, false};
+      ioSetWriteHook(&Cutter::hook, &cutter);
+      bool failed = false;
+      for (int s = 0; s < steps && !HasFailure(); ++s) {
+        const Change& c = kSequence[s];
+        auto before = setBytes();
+        IsamFd* h = bt3Open("cddat", 0x4001);
+        if (h == nullptr) {
+          failed = true;
+          EXPECT_TRUE(setBytes() == before) << "a failed open changed the set";
+          ioSetWriteHook(nullptr, nullptr);
+          ASSERT_TRUE(runStep(c)) << bt3ErrText();
+          continue;
+        }
+        before = setBytes();
+        if (!apply(h, c)) {
+          failed = true;
+          EXPECT_NE(storeError.code, 0);
+          EXPECT_TRUE(setBytes() == before) << "a failed " << c.name << " changed the set";
+          ioSetWriteHook(nullptr, nullptr);
+          EXPECT_TRUE(apply(h, c)) << "again after the failure: " << bt3ErrText();
+        }
+        before = setBytes();
+        if (bt3Close(h) != 0) {
+          failed = true;
+          EXPECT_TRUE(setBytes() == before) << "a failed close changed the set";
+          ioSetWriteHook(nullptr, nullptr);
+        }
+        struct stat st {};
+        if (::stat("cddat.jn", &st) == 0) EXPECT_EQ(st.st_size, 0);
+      }
+      ioSetWriteHook(nullptr, nullptr);
+      if (!failed) break;  // every write point of the sequence has been failed
+      ++failures;
+      if (steps == kSteps) EXPECT_EQ(verify(kSteps), kSteps);
+      if (HasFailure()) break;
+    }
+    jnSetDurability(old);
+    EXPECT_GT(failures, 3 * steps);
+    std::printf("[ failures ] %s: %d write points failed\n", mode == kJnDurable ? "synced" : "unsynced", failures);
+  }
+}
+
+}  // namespace
