@@ -29,6 +29,12 @@
 // bench_side_by_side [--benchmark_filter=...]; STORE_BENCH_MAX limits the
 // sizes (default 1000000); bench/run_side_by_side runs it three times and
 // prints the ratios.
+//
+// The store commits each operation through its rollback journal without
+// syncing (kJnKillSafe: whole operations after a killed process) as the
+// others do. STORE_BENCH_SYNC=1 measures the store syncing every change as
+// the catalog runs it (kJnDurable) against SQLite's synchronous=FULL (LMDB and
+// LevelDB stay unsynced); the data sets are still built without syncs.
 #include <benchmark/benchmark.h>
 #include <leveldb/db.h>
 #include <leveldb/write_batch.h>
@@ -49,6 +55,7 @@
 #include "store/btreev33.h"
 #include "store/errors.h"
 #include "store/isamv3.h"
+#include "store/journal.h"
 
 #include "bench/io_meter.h"
 
@@ -157,7 +164,22 @@ bool storeAdd(IsamFd* h, char* buf, uint64_t from, uint64_t to, uint64_t total) 
   return true;
 }
 
+// STORE_BENCH_SYNC=1: the measured changes sync (see the top of the file).
+bool syncRun() {
+  static const bool sync = [] {
+    const char* env = std::getenv("STORE_BENCH_SYNC");
+    return env != nullptr && std::strcmp(env, "1") == 0;
+  }();
+  return sync;
+}
+
+void measuredDurability() { jnSetDurability(syncRun() ? kJnDurable : kJnKillSafe); }
+
 bool buildStore(uint64_t n) {
+  jnSetDurability(kJnKillSafe);
+  struct Measured {
+    ~Measured() { measuredDurability(); }
+  } measured;
   bt3Unlink(storeBase(n).c_str());
   if (bt3VlCreate(storeBase(n).c_str(), kCatalogKeys, 200, 5000, 64) != 0) return false;
   IsamFd* h = bt3Open(storeBase(n).c_str(), 0x4001);
@@ -170,13 +192,14 @@ bool buildStore(uint64_t n) {
   return ok;
 }
 
-sqlite3* openDb(uint64_t n) {
+sqlite3* openDb(uint64_t n, bool building = false) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(sqlitePath(n).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
       SQLITE_OK) {
     std::abort();
   }
-  sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+  const bool sync = syncRun() && !building;
+  sqlite3_exec(db, sync ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
   return db;
 }
 
@@ -206,7 +229,7 @@ bool sqliteAdd(sqlite3* db, uint64_t from, uint64_t to, uint64_t total) {
 
 bool buildSqlite(uint64_t n) {
   std::filesystem::remove(sqlitePath(n));
-  sqlite3* db = openDb(n);
+  sqlite3* db = openDb(n, true);
   const char* schema =
       "CREATE TABLE disc(id INTEGER PRIMARY KEY, dkey BLOB NOT NULL, artist TEXT, title TEXT, rec BLOB);"
       "CREATE UNIQUE INDEX disc_key ON disc(dkey);"
@@ -1114,6 +1137,7 @@ int main(int argc, char** argv) {
   root = pattern;
   std::filesystem::current_path(root);  // "proc.id" goes here
   std::atexit(removeRoot);
+  measuredDurability();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
