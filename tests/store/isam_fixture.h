@@ -15,6 +15,7 @@
 
 #include "store/errors.h"
 #include "store/isamv3.h"
+#include "store/lock.h"
 
 namespace isamtest {
 
@@ -49,6 +50,20 @@ class StoreDir : public ::testing::Test {
   static void writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+
+  // A catalog set "cddat" in the directory, open exclusively as the catalog
+  // opens it, for processes to come: this process may have taken its id from
+  // another directory's "proc.id", so the id file here hands the children ids
+  // of their own. Null after a failure (recorded by the test).
+  IsamFd* openSetForProcesses() {
+    int16_t id = getProcId();
+    EXPECT_GT(id, 0);
+    writeFile(kProcIdFile, {static_cast<uint8_t>((id + 1) & 0xFF), static_cast<uint8_t>((id + 1) >> 8)});
+    EXPECT_EQ(bt3VlCreate("cddat", kCatalogKeys, 200, 5000, 64), 0) << bt3ErrText();
+    IsamFd* h = bt3Open("cddat", 0x4001);
+    EXPECT_NE(h, nullptr) << bt3ErrText();
+    return h;
   }
 
   std::string dir_;

@@ -19,14 +19,8 @@ class IsamProcesses : public StoreDir {
  protected:
   void SetUp() override {
     StoreDir::SetUp();
-    // This process may have taken its id from another directory's "proc.id":
-    // make the id file here hand the next one to the child.
-    int16_t id = getProcId();
-    ASSERT_GT(id, 0);
-    writeFile(kProcIdFile, {static_cast<uint8_t>((id + 1) & 0xFF), static_cast<uint8_t>((id + 1) >> 8)});
-    ASSERT_EQ(bt3VlCreate("cddat", kCatalogKeys, 200, 5000, 64), 0) << bt3ErrText();
-    IsamFd* h = bt3Open("cddat", 0x4001);
-    ASSERT_NE(h, nullptr) << bt3ErrText();
+    IsamFd* h = openSetForProcesses();
+    ASSERT_NE(h, nullptr);
     char* b = bt3GetBuff(h, 0);
     for (uint32_t k : {1u, 2u}) {
       std::vector<char> r = catalogRecord(discKey(k), "Artist", "Title", 300);

@@ -142,12 +142,8 @@ class SetAtomicity : public StoreDir {
  protected:
   void SetUp() override {
     StoreDir::SetUp();
-    int16_t id = getProcId();
-    ASSERT_GT(id, 0);
-    writeFile(kProcIdFile, {static_cast<uint8_t>((id + 1) & 0xFF), static_cast<uint8_t>((id + 1) >> 8)});
-    ASSERT_EQ(bt3VlCreate("cddat", kCatalogKeys, 200, 5000, 64), 0) << bt3ErrText();
-    IsamFd* h = bt3Open("cddat", 0x4001);
-    ASSERT_NE(h, nullptr) << bt3ErrText();
+    IsamFd* h = openSetForProcesses();
+    ASSERT_NE(h, nullptr);
     for (uint32_t k : {1u, 2u, 3u}) {
       Change c{"setup", k, Change::Add, 200 + 100 * k, "Artist"};
       ASSERT_TRUE(apply(h, c)) << bt3ErrText();

@@ -26,14 +26,8 @@ class SetRecovery : public StoreDir {
  protected:
   void SetUp() override {
     StoreDir::SetUp();
-    // This process may have taken its id in another directory: the id file
-    // here hands the children ids of their own.
-    int16_t id = getProcId();
-    ASSERT_GT(id, 0);
-    writeFile(kProcIdFile, {static_cast<uint8_t>((id + 1) & 0xFF), static_cast<uint8_t>((id + 1) >> 8)});
-    ASSERT_EQ(bt3VlCreate("cddat", kCatalogKeys, 200, 5000, 64), 0) << bt3ErrText();
-    IsamFd* h = bt3Open("cddat", 0x4001);
-    ASSERT_NE(h, nullptr) << bt3ErrText();
+    IsamFd* h = openSetForProcesses();
+    ASSERT_NE(h, nullptr);
     for (uint32_t k : {1u, 2u}) ASSERT_EQ(add(h, k, "Artist"), 300) << bt3ErrText();
     ASSERT_EQ(bt3Close(h), 0);
   }
