@@ -92,7 +92,7 @@ bool parseCddbQuery(std::string_view text, std::vector<CddbEntry>& entries, std:
     switch (code) {
     case 200: {
         CddbEntry entry;
-        if (!parseEntry(lines[0].substr(4), entry)) break;
+        if (lines[0].size() <= 4 || !parseEntry(lines[0].substr(4), entry)) break;
         entries.push_back(std::move(entry));
         return true;
     }

@@ -100,6 +100,7 @@ TEST(CddbParser, QueryRefusalsAndGarbleSayWhy) {
         {fixtures::cddbQueryGarbage, "no query answer"},
         {"", "no query answer"},
         {"200 rock\r\n", "no query answer"},
+        {"200", "no query answer"},  // found by the fuzz target: a status line and nothing else
         {"211 Found inexact matches, list follows\r\nrock 3404f606 A / B\r\n", "without its closing line"},
         {"211 Found inexact matches\r\nrock\r\n.\r\n", "does not parse"},
     };
