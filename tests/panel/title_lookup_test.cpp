@@ -10,6 +10,7 @@
 #include "catalog/working_copy.h"
 #include "panel/main_window.h"
 #include "platform/testing.h"
+#include "platform/text/codepage.h"
 #include "platform/window.h"
 #include "player/app_state.h"
 #include "player/transport.h"
@@ -63,7 +64,8 @@ protected:
             std::lock_guard<std::mutex> lock(mutex_);
             if (r.target.rfind("/ws/2/discid/", 0) == 0) return answers_.musicBrainz;
             if (r.target.find("cmd=cddb+query") != std::string::npos) return answers_.query;
-            if (r.target.find("cmd=cddb+read") != std::string::npos) return HttpResponse{200, fixtures::cddbReadRock};
+            if (r.target.find("cmd=cddb+read+rock") != std::string::npos) return HttpResponse{200, fixtures::cddbReadRock};
+            if (r.target.find("cmd=cddb+read+misc") != std::string::npos) return HttpResponse{200, fixtures::cddbReadMisc};
             return HttpResponse{404, ""};
         });
     }
@@ -127,6 +129,46 @@ TEST_F(TitleLookup, AnUnknownDiscIsLookedUpWhenAllowedAndItsTitlesCountAsEdits) 
     EXPECT_EQ(field(ctl::title), "Slavonic Dances");
     EXPECT_EQ(requests(), asked);
     EXPECT_TRUE(script_->failures().empty());
+}
+
+TEST_F(TitleLookup, EveryFixturesTitlesReachTheFields) {
+    struct Case {
+        const char* what;
+        Answers answers;
+        int pick;  // the chooser's line, -1 when no chooser opens
+        std::vector<std::string> fields;  // artist, title, tracks 1 … 6
+    };
+    Answers gnudbOne, gnudbSeveral;
+    gnudbOne.query = {200, fixtures::cddbQueryExact};
+    gnudbSeveral.query = {200, fixtures::cddbQuerySeveral};
+    const Case cases[] = {
+        {"MusicBrainz, one", oneRelease(), -1,
+         {"Antonín Dvořák & Česká filharmonie", "Slavonic Dances", "Furiant", "Dumka", "Σκοχτσνά", "ポルカ",
+          "Sousedská €", "Špacírka 🎻"}},
+        {"MusicBrainz, several", severalReleases(), 0,
+         {"The Band", "First Pressing", "A1", "A2", "A3", "A4", "A5", "A6"}},
+        {"gnudb, one", gnudbOne, -1, {"The Band", "Live at Home", "Opening", "Tab\there", "Back\\slash", "Four", "Five", "Encore"}},
+        {"gnudb, several", gnudbSeveral, 1, {"Somebody Else", "Another Disc", "One", "", "", "", "", "Six"}},
+    };
+    startWith(false, exampleDisc());
+    tick();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        answer(c.answers);
+        script_->answerDialog("DLG_LOOKUP", waitForTheLookup);
+        if (c.pick >= 0)
+            script_->answerDialog("DLG_LOOKUP_CHOOSER", [&](plat::testing::DialogDriver& d) {
+                d.selectLines(chooserList, {c.pick});
+                d.press(chooserUse);
+            });
+        ASSERT_TRUE(choose(cmd::lookUpTitles));
+        std::vector<std::string> shown = {field(ctl::artist), field(ctl::title)};
+        for (int t = 0; t < 6; ++t) shown.push_back(field(std::uint16_t(ctl::firstTrackField + t)));
+        std::vector<std::string> expected;
+        for (const std::string& f : c.fields) expected.push_back(codepage::fromUtf8(f));
+        EXPECT_EQ(shown, expected);
+    }
+    EXPECT_EQ(script_->pendingAnswers(), 0u);
 }
 
 TEST_F(TitleLookup, WithoutConsentNothingIsSentUntilTheUserAsks) {
