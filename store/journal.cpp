@@ -218,6 +218,13 @@ struct Journal {
   std::string base;
   std::string path;  // base + ".jn"
   int fd = -1;
+  // The set's files met so far, by device and inode, with their numbers.
+  struct Known {
+    dev_t dev;
+    ino_t ino;
+    int role;
+  };
+  std::vector<Known> known;
   // A rollback that failed: the changes to undo, with descriptors of their
   // own (which keep the set's locks until the undo succeeds).
   bool hot = false;
@@ -241,11 +248,18 @@ int16_t journalFile(Journal* j) {
   return 0;
 }
 
-// The set file of fd's file (its number in entries), -1 when none.
-int roleOf(const std::string& base, dev_t dev, ino_t ino) {
+// The set file of a file (its number in entries), -1 when none. A handle's
+// files keep their inodes while it is open; one made since (an added index
+// file) is looked up on disk.
+int roleOf(Journal* j, dev_t dev, ino_t ino) {
+  for (const Journal::Known& k : j->known)
+    if (k.dev == dev && k.ino == ino) return k.role;
   for (int r = 0; r < kRoles; ++r) {
     struct stat st {};
-    if (::stat((base + kExtensions[r]).c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino) return r;
+    if (::stat((j->base + kExtensions[r]).c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino) {
+      j->known.push_back(Journal::Known{dev, ino, r});
+      return r;
+    }
   }
   return -1;
 }
@@ -361,7 +375,7 @@ int16_t jnCommit(bool syncFiles) {
     put32(image, 0);
     for (FileChanges& f : txn.files) {
       if (f.extents.empty()) continue;
-      f.role = roleOf(j->base, f.dev, f.ino);
+      f.role = roleOf(j, f.dev, f.ino);
       for (const auto& [offset, bytes] : f.extents) {
         if (offset >= f.length) continue;
         size_t n = static_cast<size_t>(std::min<int64_t>(f.length - offset, static_cast<int64_t>(bytes.size())));

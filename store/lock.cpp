@@ -123,7 +123,9 @@ int16_t hdrLockWait(int fd) {
   if (hdrLock(fd) == 0) return 0;
   struct timespec start {};
   clock_gettime(CLOCK_MONOTONIC, &start);
-  useconds_t pause = 200;
+  // Short pauses at first: a holder in a loop of its own lets go for a few
+  // microseconds only.
+  useconds_t pause = 50;
   for (;;) {
     if (errno != EAGAIN && errno != EACCES && errno != EINTR) return -1;
     struct timespec now {};
@@ -131,7 +133,7 @@ int16_t hdrLockWait(int fd) {
     int64_t waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
     if (waited >= headerLockWaitMs) return -1;
     usleep(pause);
-    if (pause < 5000) pause *= 2;
+    if (pause < 1000) pause *= 2;
     if (hdrLock(fd) == 0) return 0;
   }
 }

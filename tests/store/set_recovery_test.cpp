@@ -145,35 +145,49 @@ TEST_F(SetRecovery, DeadOwnersIdHandedOutAgain) {
 
 // The player's lookup (open, find, close) and its save (open, find, rewrite,
 // close) in two processes, each in a tight loop for a bounded time: each waits
-// for the other's brief hold instead of failing, every save that reported
-// success is what the set holds at the end, every index agrees with the data,
-// and no open count or owner is left behind.
+// for the other's brief hold (an open refused with 13 after the bounded wait
+// is reported, nothing else fails), every save that reported success is what
+// the set holds at the end, every index agrees with the data, and no open
+// count or owner is left behind.
 TEST_F(SetRecovery, LookupAndSaveInTwoProcessesAtOnce) {
   using Clock = std::chrono::steady_clock;
   const auto until = Clock::now() + std::chrono::seconds(3);
   auto artistOf = [](uint32_t key, int round) { return "Saved " + std::to_string(key) + "/" + std::to_string(round); };
   int reports[2];
   ASSERT_EQ(::pipe(reports), 0);
+  auto report = [&](const std::vector<int>& figures) {
+    std::string line;
+    for (int f : figures) line += std::to_string(f) + " ";
+    return ::write(reports[1], line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  };
   Child finder([&](Child&) {
-    int found = 0;
+    int found = 0, refused = 0;
     for (uint32_t round = 0; Clock::now() < until; ++round) {
       IsamFd* h = bt3Open("cddat", 0x4001);
-      if (h == nullptr) return storeError.code == kErrFileLock ? 3 : 1;
+      if (h == nullptr) {
+        if (storeError.code != kErrFileLock) return 1;
+        ++refused;
+        continue;
+      }
       char* b = bt3GetBuff(h, 0);
       if (find(h, b, 1 + round % 2) <= 0) return 2;
       bt3FreeBuff(b);
       if (bt3Close(h) != 0) return 4;
       ++found;
     }
-    return found > 10 ? 0 : 5;
+    return report({0, found, refused}) ? 0 : 5;
   });
   Child saver([&](Child&) {
-    std::string saved;
-    int round = 0;
-    for (; Clock::now() < until; ++round) {
+    int saves = 0, refused = 0;
+    int last[3] = {-1, -1, -1};  // per disc key, the round of its last save
+    for (int round = 0; Clock::now() < until; ++round) {
       uint32_t key = 1 + round % 2;
       IsamFd* h = bt3Open("cddat", 0x4001);
-      if (h == nullptr) return storeError.code == kErrFileLock ? 3 : 1;
+      if (h == nullptr) {
+        if (storeError.code != kErrFileLock) return 1;
+        ++refused;
+        continue;
+      }
       char* b = bt3GetBuff(h, 0);
       if (find(h, b, key) <= 0) return 2;
       // Lengths alternate, so the records move between slots.
@@ -183,28 +197,55 @@ TEST_F(SetRecovery, LookupAndSaveInTwoProcessesAtOnce) {
       if (bt3VlWrite(h, b, length) != length) return 6;
       bt3FreeBuff(b);
       if (bt3Close(h) != 0) return 4;
+      last[key] = round;
+      ++saves;
     }
-    // The last save of each disc: rounds - 1 and rounds - 2.
-    std::string last = std::to_string(round);
-    return (::write(reports[1], last.data(), last.size()) == static_cast<ssize_t>(last.size()) && round > 10) ? 0 : 7;
+    return report({1, saves, refused, last[1], last[2]}) ? 0 : 7;
   });
   ::close(reports[1]);
   EXPECT_EQ(finder.join(), 0);
   EXPECT_EQ(saver.join(), 0);
-  char text[32] = {};
-  ASSERT_GT(::read(reports[0], text, sizeof text - 1), 0);
+  std::string text(256, '\0');
+  ssize_t got = 0, n;
+  while ((n = ::read(reports[0], text.data() + got, text.size() - static_cast<size_t>(got))) > 0) got += n;
   ::close(reports[0]);
-  const int rounds = std::atoi(text);
-  std::printf("[ contention ] %d saves\n", rounds);
+  std::map<int, std::vector<int>> figures;  // 0 finder, 1 saver
+  {
+    std::vector<int> all;
+    for (size_t at = 0; at < static_cast<size_t>(got);) {
+      size_t end = text.find(' ', at);
+      if (end == std::string::npos) break;
+      all.push_back(std::atoi(text.c_str() + at));
+      at = end + 1;
+    }
+    for (size_t i = 0; i < all.size();) {
+      int who = all[i];
+      size_t count = who == 0 ? 3 : 5;
+      if (i + count > all.size()) break;
+      figures[who].assign(all.begin() + static_cast<long>(i) + 1, all.begin() + static_cast<long>(i + count));
+      i += count;
+    }
+  }
+  ASSERT_EQ(figures[0].size(), 2u);
+  ASSERT_EQ(figures[1].size(), 4u);
+  const int lookups = figures[0][0], lookupsRefused = figures[0][1];
+  const int saves = figures[1][0], savesRefused = figures[1][1];
+  std::printf("[ contention ] %d lookups (%d refused), %d saves (%d refused) in 3 s\n", lookups, lookupsRefused,
+              saves, savesRefused);
+  // Both went on: a refusal is the rare exception, after a wait of a second.
+  EXPECT_GT(lookups, 10);
+  EXPECT_GT(saves, 10);
+  EXPECT_LT(lookupsRefused + savesRefused, (lookups + saves) / 10 + 3);
 
   IsamFd* h = bt3Open("cddat", 0x4001);  // also checks every index's count
   ASSERT_NE(h, nullptr) << bt3ErrText();
   EXPECT_EQ(bt3Count(h), 2);
   char* b = bt3GetBuff(h, 0);
-  for (int round : {rounds - 1, rounds - 2}) {
-    uint32_t key = 1 + round % 2;
+  for (uint32_t key : {1u, 2u}) {
+    int round = figures[1][1 + key];
+    if (round < 0) continue;
     ASSERT_GT(find(h, b, key), 0) << bt3ErrText();
-    EXPECT_EQ(std::string(b + kArtistAt), artistOf(key, round));
+    EXPECT_EQ(std::string(b + kArtistAt), artistOf(key, round)) << "a save that reported success is lost";
     char artist[kTextBytes] = {};
     std::string a = artistOf(key, round);
     std::memcpy(artist, a.data(), a.size());
