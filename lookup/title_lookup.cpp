@@ -5,7 +5,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -149,7 +148,9 @@ private:
         QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, handler, generation] {
             if (generation != generation_ || reply != reply_) return;
             reply_ = nullptr;
-            delete timeout_;
+            // The time limit may be what aborted the transfer: its timer is still signalling.
+            timeout_->stop();
+            timeout_->deleteLater();
             timeout_ = nullptr;
             reply->deleteLater();
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
