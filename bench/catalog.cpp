@@ -118,7 +118,7 @@ void BM_SaveDisc(benchmark::State& state) {
         std::snprintf(artistText, sizeof artistText, "Artist %06u", n % 9973);
         std::snprintf(titleText, sizeof titleText, "Title of disc %u", n);
         for (int t = 1; t <= d.tracks; ++t) std::snprintf(trackTitles[t], titleSize, "Track %d", t);
-        if (saveDisc() != 0) state.SkipWithError("save failed");
+        if (saveDisc(true) != 0) state.SkipWithError("save failed");
     }
 }
 BENCHMARK(BM_SaveDisc)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);

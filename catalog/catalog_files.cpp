@@ -74,5 +74,5 @@ void saveCatalogAs() {
     const std::vector<char> chosen = chooseCatalogFiles(true, str::saveCatalogAs, fileNamePart(appState.catalogBase), 0);
     if (chosen.empty()) return;
     appState.catalogBase = catalogBaseOf(chosen.data());
-    saveDisc();
+    saveDisc(true);
 }

@@ -19,6 +19,7 @@
 #include "player/mci_channel.h"
 #include "player/transport.h"
 #include "store/isamv3.h"
+#include "store/names.h"
 
 std::int16_t catalogDirty = 0;
 IsamFd* catalogHandle = nullptr;
@@ -82,7 +83,7 @@ int createCatalog() {
 
 int openCatalog() {
     catalogOpen = 0;
-    if (!fileExists(appState.catalogBase + ".st") && createCatalog() != 0) return -1;
+    if (!fileExists(setFileName(appState.catalogBase, ".st")) && createCatalog() != 0) return -1;
     catalogHandle = bt3Open(appState.catalogBase.c_str(), catalogOpenMode);
     // Damaged files: the question that offers the repair instead of the store's message.
     if (catalogHandle == nullptr && catalogDamaged()) {
@@ -99,14 +100,12 @@ int openCatalog() {
 
 void closeCatalog() {
     if (!catalogOpen) return;
-    if (bt3Close(catalogHandle) != 0) {
-        // The handle is gone all the same: the store frees it whatever a step answered.
-        catalogHandle = nullptr;
-        showStoreError();
-        return;
-    }
+    // The handle and the files are released whatever a step of the close answered, so
+    // the catalog is free again either way; a failure is still reported.
+    const bool failed = bt3Close(catalogHandle) != 0;
     catalogHandle = nullptr;
     catalogOpen = 0;
+    if (failed) showStoreError();
 }
 
 int findDisc() {
@@ -171,8 +170,13 @@ void showTitleFields() {
     }
 }
 
-int saveDisc() {
-    if (artistText[0] == '\0' || discToc.trackCount == 0) return 0;
+int saveDisc(bool artistRequired) {
+    if (discToc.trackCount == 0) return 0;
+    if (artistRequired && artistText[0] == '\0') {
+        plat::messageBox(appState.mainWindow, text(str::artistMissing), text(str::warning),
+                         plat::MessageBoxButtons::ok, plat::MessageBoxIcon::information);
+        return 1;
+    }
     if (openCatalog() != 0) return -1;
     auto* buffer = reinterpret_cast<std::uint8_t*>(bt3GetBuff(nullptr, saveBufferSize));
     if (buffer == nullptr) {
@@ -207,15 +211,18 @@ int saveDisc() {
     return 0;
 }
 
-int askSaveChanges() {
+int askSaveChanges(Leaving leaving) {
     if (settings.AutoSave) {
-        saveDisc();
+        // Empty fields hold nothing typed: no record of blanks is filed for them.
+        if (!workingCopyEmpty()) saveDisc(false);
         return 0;
     }
     if (catalogDirty) {
+        const auto buttons =
+            leaving == Leaving::disc ? plat::MessageBoxButtons::yesNo : plat::MessageBoxButtons::yesNoCancel;
         const int answer = plat::messageBox(appState.mainWindow, formatText(str::saveChanges, appState.catalogBase),
-                                            appState.caption, plat::MessageBoxButtons::yesNoCancel);
-        if (answer == plat::answer::yes) saveDisc();
+                                            appState.caption, buttons);
+        if (answer == plat::answer::yes) saveDisc(false);
         else if (answer == plat::answer::no) catalogDirty = 0;
         else return -1;
     }
@@ -223,6 +230,6 @@ int askSaveChanges() {
 }
 
 void onSaveCommand() {
-    if (saveDisc() == 0) return;
+    if (saveDisc(true) >= 0) return;
     plat::messageBox(appState.mainWindow, formatText(str::cannotWrite, appState.catalogBase), text(str::error));
 }

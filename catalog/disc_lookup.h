@@ -33,13 +33,22 @@ void showDisc();
 // which is written first, so the fields' notifications find no difference.
 void showTitleFields();
 
-// Saves the working copy into the current catalog. 0 saved or nothing to save, -1 failed.
-int saveDisc();
+// Saves the working copy into the current catalog. Titles are filed under their artist:
+// with `artistRequired` and no artist typed, nothing is written and the user is told
+// what is missing (1); without it they are saved under an empty artist, for a disc
+// that is leaving. 0 saved or no disc to save for, 1 not saved (told), -1 failed.
+int saveDisc(bool artistRequired);
 
-// With AutoSave saves; else asks about unsaved edits. 0 go on, -1 the user cancelled.
-int askSaveChanges();
+// Whether the user can still keep the disc's edits by cancelling.
+enum class Leaving { disc, program };
+// With AutoSave saves; else asks about unsaved edits ("Yes" saves, under an empty
+// artist if none was typed). The disc's removal cannot be undone, so its question
+// offers Yes and No alone; the program's close also offers Cancel.
+// 0 go on, -1 the user cancelled the close.
+int askSaveChanges(Leaving leaving);
 
-// The File menu's Save (command 1000): saveDisc, and "Cannot write file: %s" when it fails.
+// The File menu's Save (command 1000): saveDisc with the artist required, and "Cannot
+// write file: %s" when it fails.
 void onSaveCommand();
 
 // True while a catalog operation holds catalog files open, possibly across one of its

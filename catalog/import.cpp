@@ -134,8 +134,8 @@ void importOne(const std::string& path) {
         bt3Close(destination);
         return;
     }
-    char* walk = bt3GetBuff(nullptr, catalogMaxRecord);
-    char* copy = walk != nullptr ? bt3GetBuff(nullptr, catalogMaxRecord) : nullptr;
+    char* walk = bt3GetBuff(nullptr, catalogReadBufferSize);
+    char* copy = walk != nullptr ? bt3GetBuff(nullptr, catalogReadBufferSize) : nullptr;
     if (walk == nullptr || copy == nullptr) {
         plat::messageBox(appState.mainWindow, text(str::notEnoughMemory), text(str::error));
         if (walk != nullptr) bt3FreeBuff(walk);

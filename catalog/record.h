@@ -41,6 +41,12 @@ constexpr std::int16_t catalogMinRecord = 200;
 constexpr std::int16_t catalogMaxRecord = 5000;
 constexpr std::int16_t catalogGranule = 64;
 
+// Every buffer the catalog reads records into holds the longest record a set of the
+// store can keep (its record lengths are 16-bit), not only the 5000 bytes a catalog is
+// created for: the store admits a little more (its granule's rounding), and other
+// writers' sets may admit more still, so whatever was stored always reads back.
+constexpr std::int16_t catalogReadBufferSize = INT16_MAX;
+
 std::int16_t readLe16(const std::uint8_t* at);
 std::int32_t readLe32(const std::uint8_t* at);
 void writeLe16(std::uint8_t* at, std::int16_t value);

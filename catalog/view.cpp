@@ -39,7 +39,7 @@ void noMemory() { plat::messageBox(appState.mainWindow, text(str::notEnoughMemor
 bool fillList(plat::WindowHandle dialog) {
     const plat::WindowHandle list = plat::dialogItem(dialog, viewId::list);
     if (openCatalog() != 0) return true;
-    char* buffer = bt3GetBuff(nullptr, catalogMaxRecord);
+    char* buffer = bt3GetBuff(nullptr, catalogReadBufferSize);
     if (buffer == nullptr) {
         noMemory();
         closeCatalog();
@@ -84,7 +84,7 @@ void deleteSelected(plat::WindowHandle dialog) {
     const std::size_t tab = row.find_last_of('\t');
     if (tab == std::string::npos) return;
     if (openCatalog() != 0) return;
-    char* buffer = bt3GetBuff(nullptr, catalogMaxRecord);
+    char* buffer = bt3GetBuff(nullptr, catalogReadBufferSize);
     if (buffer == nullptr) {
         noMemory();
         closeCatalog();

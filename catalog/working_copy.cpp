@@ -12,8 +12,8 @@ std::uint8_t* discRecord = nullptr;
 
 bool obtainDiscRecord() {
     if (discRecord == nullptr) {
-        discRecord = reinterpret_cast<std::uint8_t*>(bt3GetBuff(nullptr, maxCatalogRecord));
-        if (discRecord != nullptr) std::memset(discRecord, 0, maxCatalogRecord);
+        discRecord = reinterpret_cast<std::uint8_t*>(bt3GetBuff(nullptr, catalogReadBufferSize));
+        if (discRecord != nullptr) std::memset(discRecord, 0, std::size_t(catalogReadBufferSize));
     }
     return discRecord != nullptr;
 }
@@ -32,4 +32,11 @@ void clearWorkingCopy() {
     artistText[0] = '\0';
     titleText[0] = '\0';
     std::memset(trackTitles, 0, sizeof trackTitles);
+}
+
+bool workingCopyEmpty() {
+    if (artistText[0] != '\0' || titleText[0] != '\0') return false;
+    for (int t = 1; t < 100; ++t)
+        if (trackTitles[t][0] != '\0') return false;
+    return true;
 }

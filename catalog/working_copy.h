@@ -5,15 +5,15 @@
 #include <cstdint>
 
 constexpr int titleSize = 51;  // 50 bytes of stored text and the terminator
-constexpr int maxCatalogRecord = 5000;
 
 extern char artistText[titleSize];
 extern char titleText[titleSize];
 // Indexed by track number 1 … 99; entry 0 is never used.
 extern char trackTitles[100][titleSize];
 
-// The catalog's record buffer for the current disc: its key in bytes 2 … 19 and,
-// after a lookup that found the disc, the whole stored record. Null until obtained.
+// The catalog's record buffer for the current disc (catalogReadBufferSize bytes): its
+// key in bytes 2 … 19 and, after a lookup that found the disc, the whole stored record.
+// Null until obtained.
 extern std::uint8_t* discRecord;
 
 // Obtains discRecord (window creation) and gives it back (destruction).
@@ -27,3 +27,5 @@ void setDiscKey(std::int32_t discLength, std::int16_t trackCount, std::int32_t l
 
 // Empties artistText, titleText and every entry of trackTitles.
 void clearWorkingCopy();
+// True when the artist, the disc title and every track title are empty.
+bool workingCopyEmpty();

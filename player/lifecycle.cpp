@@ -121,7 +121,7 @@ void onEndSession() {
 
 void onCloseRequest() {
     int exitAction = settings.onexit;
-    if (askSaveChanges() == -1) return;
+    if (askSaveChanges(Leaving::program) == -1) return;
     if (settings.onexit == 1) {
         switch (runExitDialog()) {
         case exitDlg::exitOnly: exitAction = 0; break;

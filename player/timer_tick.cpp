@@ -30,6 +30,18 @@ void applyAction(std::int16_t action) {
     else if (action == startAction::play) Play();
 }
 
+// The medium in the drive as the driver names it; "" when it cannot tell.
+void queryMediumIdentity(char* out, std::size_t size) {
+    if (MciSend("info cdrom identity", out, size) != 0) out[0] = '\0';
+}
+
+// A disc other than the registered one is in the drive.
+bool mediumExchanged() {
+    char now[sizeof tick.mediumIdentity];
+    queryMediumIdentity(now, sizeof now);
+    return now[0] != '\0' && tick.mediumIdentity[0] != '\0' && std::strcmp(now, tick.mediumIdentity) != 0;
+}
+
 void newDisc() {
     MciSend("set cdrom time format ms", nullptr, 0);
     MciSend("status cdrom number of tracks", mciReturn, 30);
@@ -55,6 +67,7 @@ void newDisc() {
     plat::setCursor(plat::loadCursor(plat::StockCursor::wait));
     tick.noAudioReported = 0;
     ReadToc();
+    queryMediumIdentity(tick.mediumIdentity, sizeof tick.mediumIdentity);
     resetPlayOrder();
     player.discPresent = 1;
     setDiscKey(discToc.discLength, discToc.trackCount, discToc.trackLength[1], discToc.trackLength[2],
@@ -77,8 +90,10 @@ bool removalInProgress = false;
 
 void discRemoved() {
     removalInProgress = true;
-    askSaveChanges();
+    askSaveChanges(Leaving::disc);
     removalInProgress = false;
+    tick.removalPending = 0;
+    tick.mediumIdentity[0] = '\0';
     player.discPresent = 0;
     RebuildTrackMenu();
     player.playing = 0;
@@ -133,12 +148,15 @@ void positionPoll() {
 
     RefreshDisplay();
 
-    if (displayedTrack != tick.lastHighlighted) {
+    // The field marked as playing: the displayed track's while the disc plays, none
+    // once play has stopped (at the end of the disc too, where the number stays).
+    const std::int16_t highlighted = player.playing ? displayedTrack : std::int16_t(0);
+    if (highlighted != tick.lastHighlighted) {
         const plat::Rect client = plat::clientRect(appState.mainWindow);
         const plat::Rect fields{0, 210, client.right, client.bottom};
         plat::invalidateRect(appState.mainWindow, &fields, false);
         plat::sendMessage(appState.mainWindow, plat::msg::Paint, 0, 0);
-        tick.lastHighlighted = displayedTrack;
+        tick.lastHighlighted = highlighted;
     }
 }
 
@@ -146,20 +164,36 @@ void positionPoll() {
 
 void OnTimerTick() {
     MciSend("status cdrom ready", mciReturn, mciReturnSize);
-    const bool ready = std::strcmp(mciReturn, "true") == 0;
-    const bool notReady = std::strcmp(mciReturn, "false") == 0;
+    bool ready = std::strcmp(mciReturn, "true") == 0;
+    bool notReady = std::strcmp(mciReturn, "false") == 0;
     // A tick inside the removal's question, or inside a box or dialog of a catalog
-    // operation, leaves discs arriving and leaving to the first tick after it.
+    // operation, leaves discs arriving and leaving to the first tick after it; a removal
+    // it sees is remembered for that tick.
     if ((ready || notReady) && (removalInProgress || catalogInUse())) {
+        if (notReady) tick.driveSeenNotReady = 1;
+        if (player.discPresent && !removalInProgress && (notReady || mediumExchanged())) tick.removalPending = 1;
         positionPoll();
         return;
+    }
+    // The registered disc has left: the drive is empty, another disc took its place
+    // between two ticks, or a tick inside a catalog operation saw it go. The removal
+    // comes first (with its question), then the disc now in the drive is registered.
+    if (player.discPresent && (notReady || tick.removalPending || (ready && mediumExchanged()))) {
+        tick.driveSeenNotReady = 1;
+        const bool emptied = notReady;
+        discRemoved();
+        if (!emptied) {
+            // The removal's question may have lasted: ask again what is in the drive now.
+            MciSend("status cdrom ready", mciReturn, mciReturnSize);
+            ready = std::strcmp(mciReturn, "true") == 0;
+            notReady = std::strcmp(mciReturn, "false") == 0;
+        }
     }
     if (!player.discPresent && ready) {
         newDisc();
         return;
     }
     if (notReady) {
-        if (player.discPresent) discRemoved();
         tick.driveSeenNotReady = 1;
         RefreshDisplay();
         return;

@@ -494,7 +494,8 @@ int16_t lioCreat(const char* path, int16_t size, int16_t type, int16_t stash, in
   if (!d) return FAIL(kFnLioCreat, kFnMakeKeyDes);
   d->isData = isData ? 1 : 0;
 
-  int fd = ::open(path, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  // 0666 less the umask, as the set's other files.
+  int fd = ::open(path, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) {
     freeKeyDes(d);
     return FAIL(kFnLioCreat, errno == EEXIST ? kErrExists : kErrCreat);

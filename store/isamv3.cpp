@@ -44,6 +44,7 @@
 #include "store/journal.h"
 #include "store/lock.h"
 #include "store/mu.h"
+#include "store/names.h"
 #include "store/settxn.h"
 #include "store/vlmu.h"
 
@@ -506,7 +507,7 @@ int16_t bt3InxCreate(const char* base, const int16_t* keyList, uint8_t* stash, i
   if (keyDefine(keyList, keys) < 0) return errSet(kMod, kFnBt3InxCreate, 0, __LINE__);
   if (checkKeys(keys, recordLength, kFnBt3InxCreate) < 0) return -1;
   encodeKeyBlock(keys, stash);
-  std::string name = std::string(base) + ".nx";
+  std::string name = setFileName(base, ".nx");
   LioFd* nx = nullptr;
   for (size_t i = 0; i < keys.size(); ++i) {
     bool dup = (keys[i].type & kIsDuplicates) != 0;
@@ -775,7 +776,7 @@ int16_t bt3Creat(const char* base, int16_t recordLength, const int16_t* keyList)
   auto* stash = static_cast<uint8_t*>(std::calloc(kIsStashSize, 1));
   if (stash == nullptr) return errSet(kMod, kFnBt3Creat, kErrNoMemory, __LINE__);
   int16_t result = -1;
-  std::string name = std::string(base) + ".dt";
+  std::string name = setFileName(base, ".dt");
   LioFd* dt = nullptr;
   if (bt3InxCreate(base, keyList, stash, recordLength) < 0) {
     errSet(kMod, kFnBt3Creat, 0, __LINE__);
@@ -843,8 +844,8 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
     return nullptr;
   }
   std::string b(base);
-  if (fileExists(b + ".dt")) {
-    h->dataFile = lioOpen((b + ".dt").c_str(), mode);
+  if (fileExists(setFileName(b, ".dt"))) {
+    h->dataFile = lioOpen(setFileName(b, ".dt").c_str(), mode);
     if (h->dataFile == nullptr) {
       discardHandle(h, 0);
       errSet(kMod, kFnBt3Open, 0, __LINE__);
@@ -858,7 +859,7 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
       return nullptr;
     }
     h->recordLength = lioGet16(h->dataFile->header + lioHdr::kSlotSize);
-  } else if (fileExists(b + ".st")) {
+  } else if (fileExists(setFileName(b, ".st"))) {
     h->vlFile = vlOpen(base, mode);
     if (h->vlFile == nullptr) {
       discardHandle(h, 0);
@@ -889,7 +890,7 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
     return nullptr;
   }
   // Index files: the B-trees of ".nx", then those of ".nx$".
-  h->index[0] = lioOpen((b + ".nx").c_str(), indexModeOf(mode));
+  h->index[0] = lioOpen(setFileName(b, ".nx").c_str(), indexModeOf(mode));
   if (h->index[0] == nullptr) {
     discardHandle(h, took);
     errSet(kMod, kFnBt3Open, 0, __LINE__);
@@ -899,7 +900,7 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
   h->nxCount = static_cast<int16_t>(std::clamp<int32_t>(nxTrees, 0, h->keyCount));
   for (int i = 1; i < h->nxCount; ++i) h->index[i] = h->index[0] + i;
   if (h->nxCount < h->keyCount) {
-    h->tempIndex = lioOpen((b + ".nx$").c_str(), indexModeOf(mode));
+    h->tempIndex = lioOpen(setFileName(b, ".nx$").c_str(), indexModeOf(mode));
     if (h->tempIndex == nullptr) {
       discardHandle(h, took);
       errSet(kMod, kFnBt3Open, 0, __LINE__);
@@ -1066,15 +1067,15 @@ int32_t bt3Count(IsamFd* h) {
 
 int16_t bt3Unlink(const char* base) {
   for (const char* ext : {".dt", ".nx", ".nx$", ".mp", ".st", ".jn"}) {
-    ::unlink((std::string(base) + ext).c_str());
+    ::unlink(setFileName(base, ext).c_str());
   }
   return 0;
 }
 
 int16_t bt3Kind(const char* base) {
   std::string b(base);
-  if (fileExists(b + ".dt")) return kIsKindFixed;
-  if (fileExists(b + ".mp")) return kIsKindVariable;
+  if (fileExists(setFileName(b, ".dt"))) return kIsKindFixed;
+  if (fileExists(setFileName(b, ".mp"))) return kIsKindVariable;
   return kIsKindNone;
 }
 
@@ -1525,7 +1526,7 @@ static int16_t addIndex(IsamFd* h, const int16_t* keyList, int16_t flag, IsamPro
   lioSetOrder(orderFor(keyLength, flags));
   LioFd* tree = nullptr;
   bool madeTemp = false;
-  std::string tempName = std::string(h->name) + ".nx$";
+  std::string tempName = setFileName(h->name, ".nx$");
   if (intoNx || h->tempIndex != nullptr) {
     LioFd* file = intoNx ? h->index[0] : h->tempIndex;
     // Keys find their B-trees by position: the new B-tree must come right
@@ -1624,7 +1625,7 @@ static int16_t removeAddedIndexes(IsamFd* h) {
   }
   int16_t result = 0;
   if (lioClose(h->tempIndex) < 0) result = errSet(kMod, kFnBt3DelInx, 0, __LINE__);
-  ::unlink((std::string(h->name) + ".nx$").c_str());
+  ::unlink(setFileName(h->name, ".nx$").c_str());
   h->tempIndex = nullptr;
   for (int i = h->nxCount; i < kIsMaxIndexes; ++i) h->index[i] = nullptr;
   if (h->currentIndex >= h->keyCount) h->currentIndex = 0;

@@ -65,7 +65,7 @@ bool lockIdFile(int fd) {
 int16_t getProcId() {
   if (knownId > 0 && knownFor == getpid()) return knownId;
   bool existed = ::access(idFile.c_str(), F_OK) == 0;
-  int fd = ::open(idFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  int fd = ::open(idFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);  // less the umask
   if (fd < 0) return FAIL(existed ? kErrOpen : kErrCreat);
   // Held while the id is read and the next one written back, so processes
   // starting together queue here instead of taking the same id.

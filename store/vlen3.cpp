@@ -72,6 +72,7 @@
 #include "store/errors.h"
 #include "store/journal.h"
 #include "store/lock.h"
+#include "store/names.h"
 #include "store/presence.h"
 #include "store/vlmu.h"
 
@@ -645,8 +646,8 @@ int32_t vlCreat(const char* base, int32_t minSlot, int32_t maxRecord, int32_t gr
   registerTexts();
   if (base == nullptr || stashLength < 0 || stashLength > 0xFFFF)
     return errSet(kMod, kFnVlCreat, kErrBadArgs, __LINE__);
-  const std::string mapName = std::string(base) + ".mp";
-  const std::string storeName = std::string(base) + ".st";
+  const std::string mapName = setFileName(base, ".mp");
+  const std::string storeName = setFileName(base, ".st");
   struct stat st {};
   if (stat(mapName.c_str(), &st) == 0 || stat(storeName.c_str(), &st) == 0)
     return errSet(kMod, kFnVlCreat, kErrExists, __LINE__);
@@ -750,8 +751,8 @@ VlFd* vlOpen(const char* base, uint16_t mode) {
     return nullptr;
   };
 
-  const std::string mapName = std::string(base) + ".mp";
-  const std::string storeName = std::string(base) + ".st";
+  const std::string mapName = setFileName(base, ".mp");
+  const std::string storeName = setFileName(base, ".st");
   fd->mapFd = open(mapName.c_str(), O_RDWR);
   if (fd->mapFd < 0) return fail(kErrVlMapperOpen, __LINE__, 0);
   fd->mode = kVlReadWrite;

@@ -35,6 +35,7 @@ void registerStringTable() {
         "The catalog '%s' is repaired: %ld discs kept, %ld left out.\nThe damaged files are kept as '%s'.",
         "The catalog '%s' cannot be repaired: %s",
         "\nRecord %ld left out: %s",
+        "The titles are not saved yet: type the artist first.",
     };
     for (std::uint32_t n = 1; n < sizeof texts / sizeof texts[0]; ++n) plat::registerString(n, texts[n]);
     plat::registerString(40, "Asking %s for the titles...");

@@ -33,6 +33,7 @@ constexpr std::uint32_t catalogDamaged = 26;      // "The catalog '%s' is damage
 constexpr std::uint32_t catalogRepaired = 27;     // "The catalog '%s' is repaired: %ld discs kept, ..."
 constexpr std::uint32_t catalogNotRepaired = 28;  // "The catalog '%s' cannot be repaired: %s"
 constexpr std::uint32_t recordLeftOut = 29;       // "\nRecord %ld left out: %s"
+constexpr std::uint32_t artistMissing = 30;       // "The titles are not saved yet: type the artist first."
 // Titles looked up online.
 constexpr std::uint32_t askingService = 40;       // "Asking %s for the titles..."
 constexpr std::uint32_t noTitlesFound = 41;       // "No titles were found for this disc."

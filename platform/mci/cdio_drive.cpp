@@ -1,5 +1,7 @@
 #include "platform/mci/cdio_drive.h"
 
+#include <sys/stat.h>
+
 #include <cdio/cdio.h>
 #include <cdio/audio.h>
 #include <cdio/mmc.h>
@@ -88,6 +90,13 @@ void CdioDrive::writeTrayDoor(bool open) {
         addDiagnostic(label_ + ": tray file " + options_.trayPath + ": cannot be written");
 }
 
+CdioDrive::FileState CdioDrive::imageFileState() const {
+    struct stat st {};
+    if (::stat(options_.source.path.c_str(), &st) != 0) return {};
+    return {std::uint64_t(st.st_dev), std::uint64_t(st.st_ino), std::int64_t(st.st_size),
+            std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 void CdioDrive::notReady(const std::string& reason) {
     if (reason != reason_) addDiagnostic(label_ + ": " + reason);
     reason_ = reason;
@@ -118,6 +127,8 @@ void CdioDrive::load() {
     analogRestMs_ = disc_.toc.firstStartMs();
     loaded_ = true;
     if (analog() && volumeAsked_) applyAnalogVolume();
+    if (!options_.source.device) imageFile_ = imageFileState();
+    mediumLoaded();
     if (!reason_.empty()) addDiagnostic(label_ + ": disc loaded");
     reason_.clear();
 }
@@ -133,8 +144,9 @@ void CdioDrive::unload() {
 void CdioDrive::refresh() {
     if (!options_.source.device) {
         if (followsTray()) followTrayFile();
-        // An image missing before may have appeared since, as a disc is put in.
-        if (!loaded_ && !doorOpen_) load();
+        // An image missing before may have appeared since, as a disc is put in; an image
+        // file replaced since it was loaded is another disc.
+        if (!doorOpen_ && (!loaded_ || imageFileState() != imageFile_)) load();
         return;
     }
     auto now = std::chrono::steady_clock::now();

@@ -84,6 +84,14 @@ private:
     DriveStatus applyAnalogVolume();
     // The track whose range holds `ms`, or -1.
     int trackAt(std::int32_t ms) const;
+    // The image file as the file system names it: another file put in its place, or
+    // the file rewritten, gives another state.
+    struct FileState {
+        std::uint64_t device = 0, inode = 0;
+        std::int64_t size = -1, modifiedNs = 0;
+        bool operator==(const FileState&) const = default;
+    };
+    FileState imageFileState() const;
 
     CdioDriveOptions options_;
     std::string label_;  // "cdio image /path/disc.cue"
@@ -98,6 +106,7 @@ private:
     std::unique_ptr<Playback> playback_;
     std::chrono::steady_clock::time_point lastLook_{};
     std::int32_t analogRestMs_ = 0;
+    FileState imageFile_;  // images: the file as it was when loaded
 };
 
 }  // namespace plat

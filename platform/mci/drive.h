@@ -137,6 +137,12 @@ public:
     // for drives without one.
     virtual std::string outputError() { return ""; }
 
+    // Which medium is in the drive: "" while not ready; else the fingerprint of its table
+    // of contents and the number of media loaded so far, in hex ("9a3c1f0e27b4d588-3").
+    // It changes at every exchange, even one between two questions or of a disc with the
+    // same table of contents.
+    std::string mediumIdentity();
+
     // Diagnostic lines gathered since the last call (why a disc was not readable, what
     // failed in a device), for the driver's log. Thread-safe: a playback worker may add.
     std::vector<std::string> takeDiagnostics() {
@@ -147,6 +153,9 @@ public:
     }
 
 protected:
+    // A drive calls it each time a medium (a disc, an image) has been loaded.
+    void mediumLoaded() { ++mediumLoads_; }
+
     void addDiagnostic(std::string line) {
         std::lock_guard<std::mutex> lock(diagnosticsMutex_);
         if (diagnostics_.size() < 100) diagnostics_.push_back(std::move(line));
@@ -156,6 +165,7 @@ private:
     std::uint16_t volumeLevel_ = 1000;
     bool muted_ = false;
     std::string output_ = "default";
+    std::uint64_t mediumLoads_ = 0;
     std::mutex diagnosticsMutex_;
     std::vector<std::string> diagnostics_;
 };

@@ -205,12 +205,19 @@ std::string framesText(const DiscFrames& f) {
 }
 
 // info <alias> text artist|title [track <n>], info <alias> frames
+// info <alias> identity: which medium is in the drive (Drive::mediumIdentity), a text
+// that changes at every exchange.
 Reply info(Drive& drive, const std::vector<std::string>& t) {
     if (t.size() < 3) return fail(mciError::missingParameter);
     if (lower(t[2]) == "frames") {
         if (t.size() > 3) return fail(mciError::badParameter);
         if (!drive.ready()) return fail(mciError::notReady);
         return answer(framesText(drive.frames()));
+    }
+    if (lower(t[2]) == "identity") {
+        if (t.size() > 3) return fail(mciError::badParameter);
+        if (!drive.ready()) return fail(mciError::notReady);
+        return answer(drive.mediumIdentity());
     }
     if (lower(t[2]) != "text") return fail(mciError::badParameter);
     if (t.size() < 4) return fail(mciError::missingParameter);

@@ -50,6 +50,7 @@ void VirtualDrive::refresh() {
 
 void VirtualDrive::trayChanged() {
     toc_ = tray_.disc ? tray_.disc->toc() : DriveToc{};
+    if (ready()) mediumLoaded();
     state_ = TransportState::stopped;
     positionMs_ = toc_.firstStartMs();
     if (ready() && tray_.disc->playingElsewhere) play(toc_.firstStartMs(), toc_.endMs);
