@@ -1,6 +1,11 @@
 // Open, Save as, Import and View.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -15,7 +20,9 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "player/app_state.h"
+#include "player/mci_channel.h"
 #include "player/transport.h"
+#include "store/lock.h"
 #include "tests/catalog/catalog_test_util.h"
 #include "tests/support/program/program_fixture.h"
 
@@ -169,4 +176,119 @@ TEST_F(Files, ADiscArrivingWhileViewAsksWaitsForTheCatalog) {
     EXPECT_EQ(player.discPresent, 1);
     EXPECT_EQ(field(ctl::artist), "Here");
     EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::messageBox).size(), 1u);
+}
+
+namespace {
+
+// Puts a read-only /dev/null under every descriptor this process holds on `file`, as a
+// file system that stops taking writes: whatever the store writes there next fails.
+int makeOpenFileUnwritable(const std::string& file) {
+    int replaced = 0;
+    const std::filesystem::path wanted = std::filesystem::canonical(file);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (error || target != wanted) continue;
+        const int fd = std::stoi(entry.path().filename().string());
+        const int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        ::dup2(null, fd);
+        ::close(null);
+        ++replaced;
+    }
+    return replaced;
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+}  // namespace
+
+TEST_F(Files, AfterAFailedCloseDiscsAreNoticedAgain) {
+    makeCatalog(dataDir() + "cddat", {StoredDisc{discA, "Here", "A", {}}});
+    startProgram(discA);
+    tick();
+    ASSERT_EQ(player.discPresent, 1);
+    script_->answerDialog("DLG_CATALOG_VIEW", [&](plat::testing::DialogDriver& d) {
+        d.selectLines(1000, {0});
+        d.press(1043);
+        d.press(1);
+    });
+    script_->answerMessageBox([&](const plat::testing::ModalRecord&) {
+        // Asked while the catalog is open: its index file stops taking writes, so the
+        // close that follows fails.
+        EXPECT_GT(makeOpenFileUnwritable(dataDir() + "cddat.nx"), 0);
+        return plat::answer::no;
+    });
+    script_->answerMessageBox([](const plat::testing::ModalRecord& box) {
+        EXPECT_EQ(box.name, "Error!");  // the failed close is reported
+        return plat::answer::ok;
+    });
+    command(cmd::viewCatalog);
+    EXPECT_EQ(catalogOpen, 0);
+    EXPECT_FALSE(catalogInUse());
+    eject();
+    tick();
+    EXPECT_EQ(player.discPresent, 0);
+    // The set the failed close left behind may refuse the next lookup (the store's
+    // message); the disc is registered all the same.
+    script_->answerMessageBox([](const plat::testing::ModalRecord& box) {
+        EXPECT_EQ(box.name, "Error!");
+        return plat::answer::ok;
+    });
+    insert(discB);
+    tick();
+    EXPECT_EQ(player.discPresent, 1);
+    EXPECT_EQ(discToc.trackCount, 2);
+    EXPECT_EQ(discToc.trackLength[1], 200000);
+}
+
+TEST_F(Files, ACatalogNamedInCapitalsOpensAsItIs) {
+    const std::string base = dataDir() + "ROCK";
+    makeCatalog(base, {StoredDisc{discA, "Loud", "Capitals", {"t1", "t2"}}});
+    for (const char* ext : {".nx", ".mp", ".st"}) {
+        std::string upper = ext;
+        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        std::filesystem::rename(base + ext, base + upper);
+    }
+    startProgram(discA);
+    tick();
+    script_->chooseFiles("Open catalog", {base + ".ST"});
+    command(cmd::openCatalog);
+    EXPECT_EQ(field(ctl::artist), "Loud");
+    EXPECT_EQ(field(ctl::firstTrackField + 1), "t2");
+    EXPECT_TRUE(script_->shownOf(plat::testing::ModalKind::messageBox).empty());
+    for (const char* ext : {".nx", ".mp", ".st"}) EXPECT_FALSE(std::filesystem::exists(base + ext)) << ext;
+
+    // Saved into the same files.
+    plat::setDialogItemText(mainWindow(), ctl::title, "Changed");
+    command(cmd::save);
+    for (const char* ext : {".nx", ".mp", ".st"}) EXPECT_FALSE(std::filesystem::exists(base + ext)) << ext;
+    script_->chooseFiles("Open catalog", {base + ".ST"});
+    command(cmd::openCatalog);
+    EXPECT_EQ(field(ctl::title), "Changed");
+}
+
+TEST_F(Files, EveryFileOfACatalogFollowsTheUmask) {
+    for (const mode_t mask : {mode_t(022), mode_t(027)}) {
+        const std::string base = dataDir() + "masked" + std::to_string(mask);
+        const mode_t before = ::umask(mask);
+        appState.catalogBase = base;
+        ASSERT_EQ(createCatalog(), 0);
+        // The id file is made by a process's first use of the store: a child's.
+        const std::string idFile = base + ".proc.id";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            lockSetIdFile(idFile.c_str());
+            _exit(getProcId() > 0 ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::umask(before);
+        EXPECT_EQ(status, 0);
+        const mode_t expected = 0666 & ~mask;
+        for (const char* ext : {".nx", ".mp", ".st"}) EXPECT_EQ(modeOf(base + ext), expected) << base << ext;
+        EXPECT_EQ(modeOf(idFile), expected);
+    }
 }

@@ -1,6 +1,7 @@
 // Looking discs up, typing their titles, saving and the question about edits.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -77,17 +78,63 @@ TEST_F(Lookup, TitlesTypedAndSavedComeBackWithTheDisc) {
     EXPECT_EQ(recordCount(base()), 1);
 }
 
-TEST_F(Lookup, SaveWithoutAnArtistWritesNothingAndAsksAgainOnRemoval) {
+TEST_F(Lookup, SaveWithoutAnArtistSaysWhatIsMissingAndKeepsTheEdits) {
     startProgram(discOf({60}));
     tick();
     type(ctl::title, "Untitled");
+    script_->answerMessageBox([](const plat::testing::ModalRecord& box) {
+        EXPECT_EQ(box.text, "The titles are not saved yet: type the artist first.");
+        EXPECT_EQ(box.name, "Warning!");
+        return plat::answer::ok;
+    });
     command(cmd::save);
     EXPECT_EQ(recordCount(base()), 0);
-    EXPECT_TRUE(script_->shown().empty());
-    script_->answerMessageBox(plat::answer::no, "Would you like to save the changes made in '" + base() + "'?");
+    EXPECT_EQ(script_->shown().size(), 1u);
+    EXPECT_EQ(catalogDirty, 1);
+    EXPECT_EQ(field(ctl::title), "Untitled");
+}
+
+TEST_F(Lookup, YesAtTheRemovalSavesTitlesWithoutAnArtistAndTheQuestionHasNoCancel) {
+    const plat::DiscDescription disc = discOf({60, 30});
+    startProgram(disc);
+    tick();
+    type(ctl::title, "Untitled");
+    type(ctl::firstTrackField + 1, "Second");
+    script_->answerMessageBox([](const plat::testing::ModalRecord& box) {
+        // The disc is gone already: Cancel could not keep the edits with it.
+        EXPECT_EQ(box.buttons, plat::MessageBoxButtons::yesNo);
+        return plat::answer::yes;
+    });
     eject();
     tick();
+    EXPECT_EQ(script_->shown().size(), 1u);
     EXPECT_EQ(catalogDirty, 0);
+    EXPECT_EQ(recordCount(base()), 1);
+    insert(disc);
+    tick();
+    EXPECT_EQ(field(ctl::artist), "");
+    EXPECT_EQ(field(ctl::title), "Untitled");
+    EXPECT_EQ(field(ctl::firstTrackField + 1), "Second");
+}
+
+TEST_F(Lookup, AutoSaveKeepsTitlesWithoutAnArtistAndFilesNoBlankRecords) {
+    writeSettings("AutoSave=1\n");
+    const plat::DiscDescription typed = discOf({60, 30});
+    const plat::DiscDescription untouched = discOf({61, 31});
+    startProgram(untouched);
+    tick();
+    eject();
+    tick();
+    EXPECT_EQ(recordCount(base()), 0) << "nothing typed, nothing filed";
+    insert(typed);
+    tick();
+    type(ctl::title, "No artist");
+    eject();
+    tick();
+    EXPECT_TRUE(script_->shown().empty());
+    const std::vector<std::uint8_t> stored = storedRecord(base(), typed);
+    ASSERT_FALSE(stored.empty());
+    EXPECT_STREQ(reinterpret_cast<const char*>(stored.data()) + 71, "No artist");
 }
 
 TEST_F(Lookup, AutoSaveWritesOnRemovalWithoutAsking) {
@@ -142,4 +189,32 @@ TEST_F(Lookup, NinetyNineLongTitlesAreRefusedByTheStoreAndTheRecordStays) {
     const std::vector<std::uint8_t> stored = storedRecord(base(), disc);
     ASSERT_FALSE(stored.empty());
     EXPECT_STREQ(reinterpret_cast<const char*>(stored.data()) + 20, "Before");
+}
+
+TEST_F(Lookup, RecordsJustOverFiveThousandBytesReadBackInLookupAndView) {
+    // 96 titles of 50 characters: a record of 122 + 96 * 51 = 5018 bytes, within what
+    // the store admits (5000 and a granule's rounding).
+    const plat::DiscDescription disc = discOfTracks(96, 5);
+    startProgram(disc);
+    tick();
+    type(ctl::artist, "Long");
+    for (int t = 1; t <= 96; ++t) std::snprintf(trackTitles[t], titleSize, "%02d%s", t, std::string(48, 't').c_str());
+    command(cmd::save);
+    EXPECT_TRUE(script_->shown().empty());
+    ASSERT_EQ(storedRecord(base(), disc).size(), 5018u);
+
+    eject();
+    tick();
+    insert(disc);
+    tick();
+    EXPECT_TRUE(script_->shown().empty()) << script_->shown()[0].text;
+    EXPECT_EQ(field(ctl::artist), "Long");
+    EXPECT_EQ(std::string(trackTitles[96]), "96" + std::string(48, 't'));
+
+    script_->answerDialog("DLG_CATALOG_VIEW", [](plat::testing::DialogDriver& d) {
+        EXPECT_EQ(d.lines(1000).size(), 1u);
+        d.press(1);
+    });
+    command(cmd::viewCatalog);
+    EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::messageBox).size(), 0u);
 }
