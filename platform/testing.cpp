@@ -181,6 +181,23 @@ QImage backingImage(WindowHandle window) {
 
 QImage bitmapImage(BitmapHandle bitmap) { return imageOfBitmap(bitmap); }
 
+QImage screenshot(WindowHandle window) {
+    QWidget* widget = clientWidgetOf(window);
+    if (!widget) return QImage();
+    QCoreApplication::processEvents();
+    return widget->grab().toImage();
+}
+
+Color shownPixel(WindowHandle window, std::int32_t x, std::int32_t y) {
+    const QImage image = screenshot(window);
+    return image.valid(x, y) ? Color(image.pixel(x, y) & 0xFFFFFF) : 0;
+}
+
+bool saveScreenshot(WindowHandle window, const std::string& pngPath) {
+    const QImage image = screenshot(window);
+    return !image.isNull() && image.save(QString::fromStdString(pngPath), "PNG");
+}
+
 void redrawControl(WindowHandle control) {
     WindowRecord* record = findWindow(control);
     if (!record || !record->widget) return;

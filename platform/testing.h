@@ -32,6 +32,11 @@ void advanceTime(std::int64_t ms);
 std::int32_t backingWidth(WindowHandle window);
 std::int32_t backingHeight(WindowHandle window);
 Color backingPixel(WindowHandle window, std::int32_t x, std::int32_t y);
+// A screenshot of what a window shows, its child controls drawn over its client area
+// (a top-level window: its client area; a dialog or message box: the whole of it), as
+// client coordinates; one pixel (0 outside), or the whole saved as a PNG file.
+Color shownPixel(WindowHandle window, std::int32_t x, std::int32_t y);
+bool saveScreenshot(WindowHandle window, const std::string& pngPath);
 // The pixels of a bitmap (0 outside).
 Color bitmapPixel(BitmapHandle bitmap, std::int32_t x, std::int32_t y);
 

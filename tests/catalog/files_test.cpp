@@ -292,3 +292,32 @@ TEST_F(Files, EveryFileOfACatalogFollowsTheUmask) {
         EXPECT_EQ(modeOf(idFile), expected);
     }
 }
+
+TEST_F(Files, ADiscSwappedWhileTheImportDialogIsOpenIsNoticedAfterIt) {
+    makeCatalog(dataDir() + "cddat", {StoredDisc{discA, "Artist A", "A", {}}, StoredDisc{discB, "Artist B", "B", {}}});
+    makeCatalog(dataDir() + "other", {});
+    startProgram(discA);
+    tick();
+    ASSERT_EQ(field(ctl::artist), "Artist A");
+    plat::setDialogItemText(mainWindow(), ctl::title, "A, edited");
+    ASSERT_EQ(catalogDirty, 1);
+    script_->chooseFiles("Import catalog", {dataDir() + "other.st"});
+    script_->answerDialog("INSERT_CATALOG", [&](plat::testing::DialogDriver& d) {
+        eject();
+        plat::testing::advanceTime(2000);
+        insert(discB);
+        plat::testing::advanceTime(2000);
+        EXPECT_EQ(discToc.trackLength[1], 100000) << "nothing changes while the catalog is busy";
+        d.press(plat::dialogId::cancel);
+    });
+    command(cmd::importCatalog);
+    // The removal first, with its question about A's edits, then disc B.
+    script_->answerMessageBox(plat::answer::no, "Would you like to save the changes made in '" + dataDir() + "cddat'?");
+    tick();
+    EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::messageBox).size(), 1u);
+    EXPECT_EQ(discToc.trackLength[1], 200000);
+    EXPECT_EQ(field(ctl::artist), "Artist B");
+    clearCommands();
+    command(cmd::trackBase + 2);
+    EXPECT_EQ(playCommands(), std::vector<std::string>{"play cdrom from 202000"});
+}

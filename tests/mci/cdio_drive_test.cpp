@@ -283,6 +283,22 @@ TEST_F(CdioImageDrive, OpeningTheDoorTakesTheDiscOut) {
     EXPECT_EQ(drive->positionMs(), 2000);
 }
 
+TEST_F(CdioImageDrive, AnImageReplacedInPlaceIsAnotherDisc) {
+    auto drive = threeToneDrive();
+    drive->refresh();
+    const std::string before = drive->mediumIdentity();
+    drive->refresh();
+    EXPECT_EQ(drive->mediumIdentity(), before);
+    // Another disc written under the same name, as an image exchanged within a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    cdimage::writeToneDisc(dir_, {{440, 150}, {880, 300}});
+    drive->refresh();
+    ASSERT_TRUE(drive->ready());
+    EXPECT_EQ(drive->toc().tracks.size(), 2u);
+    EXPECT_EQ(drive->toc().endMs, 8000);
+    EXPECT_NE(drive->mediumIdentity(), before);
+}
+
 TEST_F(CdioImageDrive, DataTrackIsRefusedByPlay) {
     auto drive = makeDrive(cdimage::writeToneDisc(dir_, {{0, 150, false}, {440, 150}}).cuePath);
     ASSERT_TRUE(drive->ready());

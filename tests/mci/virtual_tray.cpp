@@ -138,6 +138,34 @@ TEST_F(TrayFileTest, DriveFollowsTheTrayFile) {
     EXPECT_TRUE(drive.ready());
 }
 
+TEST_F(TrayFileTest, TheMediumIdentityChangesAtEveryExchangeAndOnlyThen) {
+    VirtualDrive drive(std::nullopt, trayPath(), &clock);
+    installDrive(std::make_unique<VirtualDrive>(std::nullopt, trayPath(), &clock));
+    char answer[100];
+    ASSERT_EQ(mciSendString("open cdaudio shareable alias cdrom", answer, sizeof answer), 0u);
+    const auto identity = [&answer]() -> std::string {
+        return mciSendString("info cdrom identity", answer, sizeof answer) == 0 ? answer : "(not ready)";
+    };
+    EXPECT_EQ(identity(), "(not ready)");
+    dir.write("cdtray", "track 1:00\ntrack 2:00\n");
+    const std::string first = identity();
+    EXPECT_NE(first, "(not ready)");
+    clock.advance(5000);
+    EXPECT_EQ(identity(), first) << "the same disc answers the same";
+
+    // Another disc put in between two questions, as "cdtray load" onto a closed tray.
+    dir.write("cdtray", "track 3:00\n");
+    const std::string second = identity();
+    EXPECT_NE(second, first);
+    // The same disc again after an exchange still answers anew.
+    dir.write("cdtray", "door closed\ntrack 1:00\ntrack 2:00\n");
+    const std::string third = identity();
+    EXPECT_NE(third, first);
+    EXPECT_NE(third, second);
+    EXPECT_EQ(mciSendString("info cdrom colour", answer, sizeof answer), mciError::badParameter);
+    resetMciDriver();
+}
+
 TEST_F(TrayFileTest, DoorCommandsWriteTheTrayFileBack) {
     DiscDescription disc;
     disc.tracks = {{60000, true}};

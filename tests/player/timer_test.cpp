@@ -197,3 +197,38 @@ TEST_F(Timer, FieldsOfADiscInsertedAgainAreEnabled) {
     EXPECT_TRUE(plat::isEnabled(plat::dialogItem(mainWindow(), ctl::firstTrackField + 1)));
     EXPECT_FALSE(plat::isEnabled(plat::dialogItem(mainWindow(), ctl::firstTrackField + 2)));
 }
+
+TEST_F(Timer, ADiscExchangedBetweenTwoTicksIsRemovedAndTheNewOneRegistered) {
+    startProgram(discOf({60, 60, 60}));
+    tick();
+    ASSERT_EQ(discToc.trackCount, 3);
+    catalogDirty = 1;
+    script_->answerMessageBox(plat::answer::no, "Would you like to save the changes made in '" + dataDir() + "cddat'?");
+    insert(discOf({30, 40}));  // onto the closed tray: never seen empty
+    tick();
+    EXPECT_EQ(script_->shown().size(), 1u) << "the removal's question for the disc that left";
+    EXPECT_EQ(player.discPresent, 1);
+    EXPECT_EQ(discToc.trackCount, 2);
+    EXPECT_EQ(discToc.trackLength[1], 30000);
+    EXPECT_EQ(discRecord[6], 2);  // the key is the new disc's
+    tick(3);
+    EXPECT_EQ(discToc.trackCount, 2) << "the same disc is not registered again";
+    EXPECT_EQ(script_->shown().size(), 1u);
+}
+
+TEST_F(Timer, TheLastTracksFieldLosesTheRedWhenTheDiscHasPlayedOut) {
+    startProgram(discOf({10, 10}));
+    tick();
+    command(cmd::trackBase + 2);
+    tick();
+    const plat::WindowHandle field2 = plat::dialogItem(mainWindow(), ctl::firstTrackField + 1);
+    plat::testing::processQtEvents();
+    ASSERT_EQ(plat::testing::lastDrawnColors(field2).brush, plat::rgb(255, 0, 0));
+    ASSERT_EQ(plat::testing::shownPixel(mainWindow(), 560, 248), plat::rgb(255, 0, 0));
+    tick(10);  // past the end: the disc stops
+    ASSERT_EQ(player.playing, 0);
+    plat::testing::processQtEvents();
+    EXPECT_EQ(plat::testing::lastDrawnColors(field2).brush, plat::rgb(192, 192, 192));
+    // What the window shows: the field's face (335, 237 and on) is grey, not red.
+    EXPECT_EQ(plat::testing::shownPixel(mainWindow(), 560, 248), plat::rgb(192, 192, 192));
+}
