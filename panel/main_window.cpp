@@ -143,6 +143,14 @@ void onSize(plat::WindowHandle window, plat::WParam kind) {
         }
     } else if (kind == plat::size::restored) {
         plat::setWindowText(window, mainWindow.savedCaption);
+        // A window hidden off screen while minimised comes back to where it was.
+        if (mainWindow.hiddenRectSet) {
+            const plat::Rect r = plat::windowRect(window);
+            plat::moveWindow(window, mainWindow.hiddenRect.left, mainWindow.hiddenRect.top, r.width(), r.height(),
+                             true);
+            mainWindow.hiddenRect = plat::Rect{};
+            mainWindow.hiddenRectSet = false;
+        }
     }
 }
 
@@ -283,6 +291,19 @@ void onCommand(plat::WindowHandle window, plat::WParam wParam, plat::LParam lPar
 }
 
 }  // namespace
+
+plat::Rect RestoredWindowRect() {
+    return mainWindow.hiddenRectSet ? mainWindow.hiddenRect : plat::windowRect(appState.mainWindow);
+}
+
+void KeepWindowOnScreen() {
+    const plat::Rect r = plat::windowRect(appState.mainWindow);
+    const std::vector<plat::Rect> screens = plat::screenRects();
+    if (screens.empty()) return;
+    for (const plat::Rect& s : screens)
+        if (r.left < s.right && s.left < r.right && r.top < s.bottom && s.top < r.bottom) return;
+    plat::moveWindow(appState.mainWindow, screens.front().left, screens.front().top, r.width(), r.height(), false);
+}
 
 void setSavedCaption(const std::string& caption) { mainWindow.savedCaption = codepage::fitStored(caption, 119); }
 

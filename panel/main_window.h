@@ -49,6 +49,13 @@ void UpdateIconCaption();
 // Folds the window to its panel, or unfolds it.
 void ToggleSmallWindow();
 
+// The window's screen rectangle as the user placed it: while it is hidden off screen
+// (minimised with hide set), the place it comes back to.
+plat::Rect RestoredWindowRect();
+// Moves the window onto the primary screen when it lies wholly outside every screen
+// (a place saved on a screen that is gone, or an off-screen place saved by hide).
+void KeepWindowOnScreen();
+
 // Puts the window above all others, or back among them, by on_top.
 void ApplyOnTop();
 

@@ -49,6 +49,7 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
     WindowHandle handle = 0;
+    bool doubleClicks = false;  // the class asks for LButtonDblClk
 
 protected:
     void paintEvent(QPaintEvent* event) override {
@@ -65,7 +66,9 @@ protected:
                               QRectF(rect.x() * scale, rect.y() * scale, rect.width() * scale, rect.height() * scale));
     }
     void mousePressEvent(QMouseEvent* event) override { post(event, msg::LButtonDown); }
-    void mouseDoubleClickEvent(QMouseEvent* event) override { post(event, msg::LButtonDblClk); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        post(event, doubleClicks ? msg::LButtonDblClk : msg::LButtonDown);
+    }
 
 private:
     void post(QMouseEvent* event, std::uint32_t message) {
@@ -357,6 +360,7 @@ WindowHandle createWindow(const std::string& className, const std::string& text,
     const WindowHandle handle = raw->handle;
     frame->handle = handle;
     client->handle = handle;
+    client->doubleClicks = (wc.style & classStyle::doubleClicks) != 0;
     if (IconHandle icon = wc.icon) {
         frame->setWindowIcon(qtIconOf(icon));
     }
@@ -681,6 +685,20 @@ std::int32_t systemMetric(Metric metric) {
             return QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry().height() : 0;
     }
     return 0;
+}
+
+std::vector<Rect> screenRects() {
+    ensureApplication();
+    std::vector<Rect> rects;
+    const auto add = [&rects](const QScreen* screen) {
+        const QRect g = screen->geometry();
+        rects.push_back(Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+    };
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary) add(primary);
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen != primary) add(screen);
+    return rects;
 }
 
 }  // namespace plat

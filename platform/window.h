@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -51,8 +52,16 @@ constexpr std::uint32_t groupBox = 1u << 23;           // button: a framed group
 constexpr std::uint32_t scrollVertical = 0;            // scroll bar: vertical (the only kind)
 }  // namespace style
 
+// Class style bits of WindowClass::style.
+namespace classStyle {
+// The class's windows get LButtonDblClk for the second of two quick clicks; without it
+// the second click is an LButtonDown like the first.
+constexpr std::uint32_t doubleClicks = 1u << 0;
+}  // namespace classStyle
+
 struct WindowClass {
     std::string name;          // matched without regard to case
+    std::uint32_t style = 0;   // classStyle bits
     WindowProc proc = nullptr;
     IconHandle icon = 0;
     CursorHandle cursor = 0;   // 0: the arrow
@@ -151,5 +160,9 @@ std::string dialogItemText(WindowHandle parent, std::uint16_t id);
 // System metrics in pixels.
 enum class Metric : std::uint8_t { borderWidth, borderHeight, captionHeight, menuHeight, screenWidth, screenHeight };
 std::int32_t systemMetric(Metric metric);
+
+// The screens' rectangles in screen coordinates, the primary screen's first (empty when
+// there is no screen).
+std::vector<Rect> screenRects();
 
 }  // namespace plat

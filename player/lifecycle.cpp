@@ -49,6 +49,7 @@ plat::WindowHandle createMainWindow(plat::InstanceHandle instance, plat::ShowMod
                            settings.YPosition, width, height, 0);
     if (window == 0) return 0;
     appState.mainWindow = window;
+    KeepWindowOnScreen();
     ApplyOnTop();
     plat::showWindow(window, settings.minimized || show == plat::ShowMode::minimized ? plat::Show::minimized
                                                                                       : plat::Show::normal);

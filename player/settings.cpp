@@ -6,6 +6,7 @@
 
 #include "platform/profile.h"
 #include "platform/window.h"
+#include "panel/main_window.h"
 #include "player/app_state.h"
 #include "player/transport.h"
 
@@ -55,7 +56,7 @@ std::int16_t readScaleSetting() { return readKey("Scale", 0); }
 
 bool SaveSettings() {
     if (plat::isWindow(appState.mainWindow)) {
-        const plat::Rect rect = plat::windowRect(appState.mainWindow);
+        const plat::Rect rect = RestoredWindowRect();
         settings.XPosition = static_cast<std::int16_t>(rect.left);
         settings.YPosition = static_cast<std::int16_t>(rect.top);
     }

@@ -182,4 +182,20 @@ TEST_F(Display, APausedTimeBlinksHalfASecondShownHalfASecondBlank) {
     }
     tick();
     EXPECT_EQ(lcd().single, "00:06");
+
+TEST_F(Display, EveryQuickClickOnTheButtonsCounts) {
+    startProgram(discOfTracks(8, 30));
+    tick();
+    command(cmd::play);
+    tick();
+    // Two quick clicks on NEXT: Qt reports the second as a double click.
+    clearCommands();
+    plat::testing::doubleClick(mainWindow(), 330, 110);
+    plat::testing::pumpMessages();
+    EXPECT_EQ(playCommands(), (std::vector<std::string>{"play cdrom from 32000", "play cdrom from 62000"}));
+    // The same for a track cell: both clicks play track 2.
+    clearCommands();
+    plat::testing::doubleClick(mainWindow(), 470, 27);
+    plat::testing::pumpMessages();
+    EXPECT_EQ(playCommands().size(), 2u);
 }

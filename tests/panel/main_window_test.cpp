@@ -11,6 +11,7 @@
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "player/app_state.h"
+#include "player/settings.h"
 #include "player/transport.h"
 #include "tests/support/program/program_fixture.h"
 
@@ -90,16 +91,35 @@ TEST_F(MainWindowTest, MinimisedCaptionShowsWhatIsPlaying) {
 }
 
 TEST_F(MainWindowTest, HiddenWhileMinimisedAndBackAtTheRememberedPlace) {
-    writeSettings("hide=1\n");
+    writeSettings("hide=1\nXPosition=40\nYPosition=30\n");
     startProgram();
+    plat::showWindow(mainWindow(), plat::Show::normal);
+    plat::testing::processQtEvents();
     const plat::Rect placed = plat::windowRect(mainWindow());
+    ASSERT_EQ(placed.left, 40);
     plat::testing::minimizeWindow(mainWindow());
     plat::testing::pumpMessages();
     EXPECT_EQ(plat::windowRect(mainWindow()).left, -1000);
+    // Leaving while hidden keeps the place of the window the user will see again.
+    SaveSettings();
+    EXPECT_NE(readFile("sonavel.ini").find("XPosition=40\n"), std::string::npos) << readFile("sonavel.ini");
     plat::testing::restoreWindow(mainWindow());
     plat::testing::pumpMessages();
+    EXPECT_EQ(plat::windowRect(mainWindow()).left, placed.left);
+    EXPECT_EQ(plat::windowRect(mainWindow()).top, placed.top);
+    // What the restored window shows: the panel, not an empty frame.
+    EXPECT_NE(plat::testing::shownPixel(mainWindow(), 300, 100), 0u);
     settings.hide = 0;
     plat::testing::minimizeWindow(mainWindow());
     plat::testing::pumpMessages();
     EXPECT_EQ(plat::windowRect(mainWindow()).left, placed.left);
+}
+
+TEST_F(MainWindowTest, APlaceSavedOffEveryScreenOpensOnThePrimaryScreen) {
+    writeSettings("XPosition=-1000\nYPosition=-1000\n");
+    startProgram();
+    const plat::Rect shown = plat::windowRect(mainWindow());
+    const plat::Rect screen = plat::screenRects().front();
+    EXPECT_EQ(shown.left, screen.left);
+    EXPECT_EQ(shown.top, screen.top);
 }

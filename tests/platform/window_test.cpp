@@ -136,6 +136,28 @@ TEST_F(WindowTest, MinimiseAndRestoreSendSizeMessages) {
     EXPECT_EQ(sizes[1].lParam, makeLong(600, 378));
 }
 
+TEST_F(WindowTest, DoubleClicksOnlyForAClassThatAsksForThem) {
+    for (const bool asks : {false, true}) {
+        SCOPED_TRACE(asks ? "class asks for double clicks" : "plain class");
+        WindowClass wc;
+        wc.name = asks ? "DoubleClickWindow" : "PlainClickWindow";
+        wc.style = asks ? classStyle::doubleClicks : 0;
+        wc.proc = recordingProc;
+        ASSERT_TRUE(registerClass(wc));
+        const WindowHandle w = createWindow(wc.name, "Clicks", style::caption, 0, 0, 300, 200, 0);
+        showWindow(w, Show::normal);
+        testing::processQtEvents();
+        seen().clear();
+        testing::doubleClick(w, 40, 50);
+        testing::pumpMessages();
+        EXPECT_EQ(seenOf(msg::LButtonDown).size(), asks ? 1u : 2u);
+        EXPECT_EQ(seenOf(msg::LButtonDblClk).size(), asks ? 1u : 0u);
+        for (const Seen& s : seen())
+            if (s.id == msg::LButtonDown || s.id == msg::LButtonDblClk) EXPECT_EQ(s.lParam, makeLong(40, 50));
+        destroyWindow(w);
+    }
+}
+
 TEST_F(WindowTest, TopmostAndScreenToClient) {
     const WindowHandle w = makeWindow();
     showWindow(w, Show::normal);
