@@ -81,7 +81,26 @@ void copyRecords(IsamFd* source, IsamFd* destination, char* walk, char* copy, bo
     }
 }
 
+// String 19 with a path and a count.
+std::string containsRecordsText(const std::string& path, std::int32_t count) {
+    const std::string format = text(str::containsRecords);
+    std::vector<char> out(format.size() + path.size() + 24);
+    std::snprintf(out.data(), out.size(), format.c_str(), path.c_str(), long(count));
+    return out.data();
+}
+
 }  // namespace
+
+std::string pathInMiddleToFit(const std::string& path, const std::function<bool(const std::string&)>& fits) {
+    if (fits(path)) return path;
+    // The end of the path (the catalog's own name) matters most: it keeps two thirds.
+    for (std::size_t keep = path.size(); keep-- > 0;) {
+        const std::size_t head = keep / 3;
+        const std::string candidate = path.substr(0, head) + "..." + path.substr(path.size() - (keep - head));
+        if (fits(candidate)) return candidate;
+    }
+    return "...";
+}
 
 std::vector<std::string> splitSelection(const char* result, std::size_t size) {
     std::vector<std::string> words;
@@ -159,10 +178,14 @@ plat::LResult INSERTCATALOGPROC(plat::WindowHandle dialog, std::uint32_t message
     switch (message) {
     case plat::msg::CtlColor: return greyDialogColors(wParam, lParam);
     case plat::msg::InitDialog: {
-        const std::string format = text(str::containsRecords);
-        std::vector<char> shown(format.size() + importSource.size() + 24);
-        std::snprintf(shown.data(), shown.size(), format.c_str(), importSource.c_str(), long(importCount));
-        plat::setDialogItemText(dialog, insertId::text, shown.data());
+        const plat::WindowHandle label = plat::dialogItem(dialog, insertId::text);
+        // The label spans the dialog: a blank's room is kept clear at either end.
+        const std::int32_t width = plat::clientRect(label).width() - 2 * plat::controlTextWidth(label, " ");
+        const std::string shown = pathInMiddleToFit(importSource, [&](const std::string& path) {
+            const std::string line = containsRecordsText(path, importCount);
+            return width <= 0 || plat::controlTextWidth(label, line) <= width;
+        });
+        plat::setDialogItemText(dialog, insertId::text, containsRecordsText(shown, importCount));
         plat::checkRadioButton(dialog, insertId::allRecords, insertId::selected, insertId::allRecords);
         return 1;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,10 @@ extern std::int32_t importCount;
 // The paths of a multiple selection from the file dialog's NUL-separated result:
 // one full path, or a directory followed by names.
 std::vector<std::string> splitSelection(const char* result, std::size_t size);
+
+// `path` as it fits where `fits` says: whole, or shortened in its middle to "..." with
+// its start and, longer, its end kept ("/home/ann/Mu...ld Discs/rock").
+std::string pathInMiddleToFit(const std::string& path, const std::function<bool(const std::string&)>& fits);
 
 void importCatalogs();                        // command 116
 void importCatalog(const std::string& path);  // one source

@@ -499,8 +499,12 @@ void applyColors(QWidget* widget, const ChosenColors& colors) {
     }
     const std::optional<Color> fill = colors.brush ? colors.brush : colors.background;
     if (fill) {
+        // A check box's or radio button's brush is the ground around it: the face of its
+        // box or circle (Base) keeps the system's colour, so it never fades into the ground.
+        const bool indicator = qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget);
         for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
-            palette.setColor(role, qtColor(*fill));
+            if (role == QPalette::Base && indicator) palette.setColor(role, QApplication::palette(widget).color(role));
+            else palette.setColor(role, qtColor(*fill));
         }
     }
     widget->setPalette(palette);
@@ -510,6 +514,12 @@ void applyColors(QWidget* widget, const ChosenColors& colors) {
 }  // namespace internal
 
 using namespace internal;
+
+std::int32_t controlTextWidth(WindowHandle control, const std::string& text) {
+    WindowRecord* record = findWindow(control);
+    if (!record || !record->widget) return 0;
+    return record->widget->fontMetrics().horizontalAdvance(withoutMnemonics(text));
+}
 
 ControlType controlType(WindowHandle window) {
     WindowRecord* record = findWindow(window);

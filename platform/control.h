@@ -46,6 +46,9 @@ int ctlColorKindOf(WindowHandle window);
 // repaints it at once. SetFont sent to a control does the same.
 bool setControlFont(WindowHandle control, FontHandle font, bool redraw = true);
 
+// The width in pixels of `text` on one line in the control's font, as it draws it.
+std::int32_t controlTextWidth(WindowHandle control, const std::string& text);
+
 // Edit: the most bytes the user's text may take in its stored form (whole characters;
 // 0: no limit, the default). The program's own texts are not limited.
 bool editSetLimit(WindowHandle edit, std::size_t maxBytes);

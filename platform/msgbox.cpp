@@ -58,20 +58,22 @@ QMessageBox::Icon qtIcon(MessageBoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-// The owner's procedure chooses the box's colours: its background (message box),
-// its texts (static text) and its buttons (button).
+// The owner's procedure chooses the box's colours with one answer, for the message-box
+// kind: the box's background, and the colour of its text, which is drawn on that
+// background (no ground of its own behind the text or the icon). Its buttons keep the
+// system's look.
 void colourBox(QMessageBox& box, WindowHandle handle, WindowHandle owner) {
     if (owner == 0 || !isWindow(owner)) return;
-    auto ask = [handle, owner](int kind) {
-        return internal::queryColors([handle, owner, kind](DcHandle dc) {
-            return sendMessage(owner, msg::CtlColor, WParam(dc), ctlColorParam(handle, kind));
-        });
-    };
-    dialog_internal::setDialogBackground(&box, ask(ctlColor::msgBox).brush);
-    const internal::ChosenColors text = ask(ctlColor::staticText);
-    for (QLabel* label : box.findChildren<QLabel*>()) internal::applyColors(label, text);
-    const internal::ChosenColors button = ask(ctlColor::button);
-    for (QAbstractButton* b : box.findChildren<QAbstractButton*>()) internal::applyColors(b, button);
+    const internal::ChosenColors chosen = internal::queryColors([handle, owner](DcHandle dc) {
+        return sendMessage(owner, msg::CtlColor, WParam(dc), ctlColorParam(handle, ctlColor::msgBox));
+    });
+    dialog_internal::setDialogBackground(&box, chosen.brush ? chosen.brush : chosen.background);
+    internal::ChosenColors text;
+    text.text = chosen.text;
+    for (QLabel* label : box.findChildren<QLabel*>()) {
+        internal::applyColors(label, text);
+        label->setAutoFillBackground(false);
+    }
 }
 
 }  // namespace
@@ -141,6 +143,7 @@ int messageBox(WindowHandle owner, const std::string& text, const std::string& c
 
     if (scripted) {
         testing::pumpModal();
+        rec.window = handle;
         int chosen = scripted->boxAnswer ? scripted->boxAnswer(rec) : scripted->button;
         QAbstractButton* target = nullptr;
         for (const BoxButton& b : list)

@@ -14,6 +14,9 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include <algorithm>
+#include <map>
+
 #include "platform/core_state.h"
 #include "platform/cursor.h"
 #include "platform/menu.h"
@@ -191,6 +194,33 @@ QImage screenshot(WindowHandle window) {
 Color shownPixel(WindowHandle window, std::int32_t x, std::int32_t y) {
     const QImage image = screenshot(window);
     return image.valid(x, y) ? Color(image.pixel(x, y) & 0xFFFFFF) : 0;
+}
+
+std::vector<ColourCount> shownColours(WindowHandle window) {
+    const QImage image = screenshot(window).convertToFormat(QImage::Format_RGB32);
+    std::map<Color, std::int32_t> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[Color(image.pixel(x, y) & 0xFFFFFF)];
+    std::vector<ColourCount> out;
+    for (const auto& [colour, pixels] : counts) out.push_back({colour, pixels});
+    std::stable_sort(out.begin(), out.end(), [](const ColourCount& a, const ColourCount& b) { return a.pixels > b.pixels; });
+    return out;
+}
+
+Rect shownInk(WindowHandle window, const Rect& area) {
+    const QImage image = screenshot(window);
+    if (!image.valid(area.left, area.top)) return {};
+    const QRgb ground = image.pixel(area.left, area.top);
+    Rect ink{area.right, area.bottom, area.left, area.top};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (image.valid(x, y) && image.pixel(x, y) != ground) {
+                ink.left = std::min(ink.left, x);
+                ink.top = std::min(ink.top, y);
+                ink.right = std::max(ink.right, x + 1);
+                ink.bottom = std::max(ink.bottom, y + 1);
+            }
+    return ink.left < ink.right ? ink : Rect{};
 }
 
 bool saveScreenshot(WindowHandle window, const std::string& pngPath) {

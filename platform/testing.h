@@ -37,6 +37,15 @@ Color backingPixel(WindowHandle window, std::int32_t x, std::int32_t y);
 // client coordinates; one pixel (0 outside), or the whole saved as a PNG file.
 Color shownPixel(WindowHandle window, std::int32_t x, std::int32_t y);
 bool saveScreenshot(WindowHandle window, const std::string& pngPath);
+// The screenshot's colours with the number of pixels of each, the commonest first.
+struct ColourCount {
+    Color colour = 0;
+    std::int32_t pixels = 0;
+};
+std::vector<ColourCount> shownColours(WindowHandle window);
+// Within `area` of the screenshot, the bounds of what differs from the area's top-left
+// pixel (its ground): where text or lines were drawn. Empty when nothing was.
+Rect shownInk(WindowHandle window, const Rect& area);
 // The pixels of a bitmap (0 outside).
 Color bitmapPixel(BitmapHandle bitmap, std::int32_t x, std::int32_t y);
 

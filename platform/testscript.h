@@ -41,6 +41,7 @@ struct ModalRecord {
     std::string text;     // message box: its text
     MessageBoxButtons buttons = MessageBoxButtons::ok;  // message box only
     MessageBoxIcon icon = MessageBoxIcon::none;         // message box only
+    WindowHandle window = 0;  // message box: the open box, while a queued answer runs
 };
 
 // Drives an open dialog's controls as a user would (through the widgets, so the dialog

@@ -15,6 +15,7 @@
 #include "catalog/record.h"
 #include "catalog/working_copy.h"
 #include "panel/main_window.h"
+#include "platform/control.h"
 #include "platform/message.h"
 #include "platform/msgbox.h"
 #include "platform/testing.h"
@@ -96,7 +97,9 @@ TEST_F(Files, ImportAllThenSelectedWithTheOverwriteQuestion) {
 
     script_->chooseFiles("Import catalog", {dataDir() + "one.st", dataDir() + "two.st"});
     script_->answerDialog("INSERT_CATALOG", [&](plat::testing::DialogDriver& d) {
-        EXPECT_EQ(d.text(1027), dataDir() + "one contains 1 records.");
+        const std::string shown = d.text(1027);  // the path shortened in its middle to fit
+        EXPECT_EQ(shown.substr(0, 4), dataDir().substr(0, 4));
+        EXPECT_EQ(shown.substr(shown.size() - 23), "one contains 1 records.");
         d.press(1);
     });
     script_->answerDialog("INSERT_CATALOG", [](plat::testing::DialogDriver& d) {
@@ -320,4 +323,41 @@ TEST_F(Files, ADiscSwappedWhileTheImportDialogIsOpenIsNoticedAfterIt) {
     clearCommands();
     command(cmd::trackBase + 2);
     EXPECT_EQ(playCommands(), std::vector<std::string>{"play cdrom from 202000"});
+}
+
+TEST(CatalogPaths, ALongPathIsShortenedInItsMiddle) {
+    const std::string path = "/home/ann/Music/Catalogs of every kind/2024/rock and more";
+    const auto atMost = [](std::size_t n) { return [n](const std::string& p) { return p.size() <= n; }; };
+    EXPECT_EQ(pathInMiddleToFit(path, atMost(100)), path);
+    const std::string shortened = pathInMiddleToFit(path, atMost(30));
+    EXPECT_EQ(shortened.size(), 30u);
+    EXPECT_EQ(shortened.substr(0, 9), "/home/ann");
+    EXPECT_NE(shortened.find("..."), std::string::npos);
+    EXPECT_EQ(shortened.substr(shortened.size() - 13), "rock and more");
+    EXPECT_EQ(pathInMiddleToFit(path, atMost(2)), "...");
+}
+
+TEST_F(Files, TheImportDialogShowsTheRecordCountWhateverThePath) {
+    const std::string deep = dataDir() + "a folder with a rather long name/and another one inside it/";
+    std::filesystem::create_directories(deep);
+    makeCatalog(deep + "my collection of discs", {StoredDisc{discA, "One", "A", {}}, StoredDisc{discB, "Two", "B", {}}});
+    startProgram();
+    script_->chooseFiles("Import catalog", {deep + "my collection of discs.st"});
+    script_->answerDialog("INSERT_CATALOG", [&](plat::testing::DialogDriver& d) {
+        const std::string shown = d.text(1027);
+        EXPECT_EQ(shown.substr(shown.size() - std::string(" contains 2 records.").size()), " contains 2 records.");
+        EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+        const plat::WindowHandle label = plat::dialogItem(d.dialog(), 1027);
+        EXPECT_LE(plat::controlTextWidth(label, shown), plat::clientRect(label).width()) << shown;
+        // The screenshot: the text's ink stays inside the dialog, clear of both edges.
+        const plat::Rect r = plat::windowRect(label);
+        const plat::Point at = plat::screenToClient(d.dialog(), {r.left, r.top});
+        const plat::Rect ink =
+            plat::testing::shownInk(d.dialog(), plat::Rect{at.x, at.y, at.x + r.width(), at.y + r.height()});
+        EXPECT_GT(ink.width(), r.width() / 2);
+        EXPECT_GT(ink.left, at.x + 1);
+        EXPECT_LT(ink.right, at.x + r.width() - 1);
+        d.press(plat::dialogId::cancel);
+    });
+    command(cmd::importCatalog);
 }

@@ -5,6 +5,7 @@
 
 #include "panel/dialogs.h"
 #include "platform/dialog.h"
+#include "platform/msgbox.h"
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "player/app_state.h"
@@ -165,4 +166,35 @@ TEST_F(Dialogs, OptionsSetTheSoundAndTheScale) {
         command(cmd::options);
     }
     EXPECT_EQ(drive_->volumeLevel(), 380) << "Cancel keeps the volume";
+}
+
+TEST_F(Dialogs, MessageBoxesAreOneEvenColourBehindTheirTextAndIcon) {
+    startProgram();
+    script_->answerMessageBox([](const plat::testing::ModalRecord& box) {
+        const std::vector<plat::testing::ColourCount> colours = plat::testing::shownColours(box.window);
+        std::int32_t all = 0;
+        for (const auto& c : colours) all += c.pixels;
+        EXPECT_GT(colours.at(0).pixels, all * 3 / 4) << "the box's ground";
+        // No second ground behind the text or the icon: every other colour is ink.
+        EXPECT_LT(colours.at(1).pixels, all / 20) << std::hex << colours[1].colour;
+        return plat::answer::ok;
+    });
+    plat::messageBox(mainWindow(), "Error   13 (line  599, flen3): file lock failed", "Error!",
+                     plat::MessageBoxButtons::ok, plat::MessageBoxIcon::information);
+    EXPECT_EQ(script_->shown().size(), 1u);
+}
+
+TEST_F(Dialogs, StartOptionsCheckBoxesShowAWhiteBoxOnTheGreyGround) {
+    startProgram();
+    script_->answerDialog("DLG_START_OPTIONS", [](plat::testing::DialogDriver& d) {
+        for (const std::uint16_t id : {1012, 1014, 1018}) {
+            const plat::Rect r = plat::windowRect(plat::dialogItem(d.dialog(), id));
+            const plat::Point at = plat::screenToClient(d.dialog(), {r.left, r.top});
+            const int middle = at.y + r.height() / 2;
+            EXPECT_EQ(plat::testing::shownPixel(d.dialog(), at.x + 6, middle), plat::rgb(255, 255, 255)) << id;
+            EXPECT_EQ(plat::testing::shownPixel(d.dialog(), at.x + r.width() - 2, middle), plat::rgb(192, 192, 192)) << id;
+        }
+        d.press(2);
+    });
+    command(cmd::startOptions);
 }

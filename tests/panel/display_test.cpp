@@ -182,6 +182,7 @@ TEST_F(Display, APausedTimeBlinksHalfASecondShownHalfASecondBlank) {
     }
     tick();
     EXPECT_EQ(lcd().single, "00:06");
+}
 
 TEST_F(Display, EveryQuickClickOnTheButtonsCounts) {
     startProgram(discOfTracks(8, 30));

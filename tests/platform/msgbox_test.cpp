@@ -140,13 +140,19 @@ TEST_F(MessageBoxTest, UnansweredOrWronglyAnsweredBoxesFailAndEndAtOnce) {
     EXPECT_NE(failures.back().find("Cannot delete record!"), std::string::npos) << failures.back();
 }
 
-TEST_F(MessageBoxTest, OwnerChoosesTheColoursOfBoxTextsAndButtons) {
-    script->answerMessageBox(plat::answer::ok);
+TEST_F(MessageBoxTest, OwnerChoosesTheBoxsColoursInOneAnswer) {
+    script->answerMessageBox([](const ModalRecord& box) {
+        // The owner's light grey is the ground of the whole box, text and icon included.
+        const std::vector<plat::testing::ColourCount> colours = plat::testing::shownColours(box.window);
+        EXPECT_EQ(colours.at(0).colour, plat::rgb(192, 192, 192));
+        std::int32_t all = 0;
+        for (const auto& c : colours) all += c.pixels;
+        EXPECT_GT(colours[0].pixels, all * 3 / 4);
+        return plat::answer::ok;
+    });
     plat::messageBox(owner, "The CD in the drive is no Audio-CD.", "Error!", MessageBoxButtons::ok,
                      MessageBoxIcon::stop);
-    std::sort(colourKinds.begin(), colourKinds.end());
-    EXPECT_EQ(colourKinds,
-              (std::vector<int>{plat::ctlColor::msgBox, plat::ctlColor::button, plat::ctlColor::staticText}));
+    EXPECT_EQ(colourKinds, std::vector<int>{plat::ctlColor::msgBox});
 }
 
 TEST_F(MessageBoxTest, TicksArriveWhileABoxIsOpenAndMayShowTheirOwnBox) {
