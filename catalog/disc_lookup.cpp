@@ -203,7 +203,7 @@ int saveDisc(bool artistRequired) {
         bt3FreeBuff(reinterpret_cast<char*>(buffer));
         closeCatalog();
         // After a repair the save is tried once more, on the rebuilt catalog.
-        return damaged && repairDamagedCatalog() ? saveDisc() : -1;
+        return damaged && repairDamagedCatalog() ? saveDisc(artistRequired) : -1;
     }
     bt3FreeBuff(reinterpret_cast<char*>(buffer));
     closeCatalog();
