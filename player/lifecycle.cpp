@@ -114,7 +114,7 @@ int sonavelMain(plat::InstanceHandle instance, plat::InstanceHandle previous, co
 
 void onEndSession() {
     if (!plat::isWindow(appState.mainWindow)) return;
-    if (catalogDirty && !catalogInUse()) saveDisc();
+    if (catalogDirty && !catalogInUse()) saveDisc(false);  // leaving: no question, nothing lost
     if (settings.onexit == 2) Stop(false);
     else if (settings.onexit == 3) Eject();
     plat::destroyWindow(appState.mainWindow);
