@@ -234,17 +234,12 @@ TEST_F(Files, AfterAFailedCloseDiscsAreNoticedAgain) {
     eject();
     tick();
     EXPECT_EQ(player.discPresent, 0);
-    // The set the failed close left behind may refuse the next lookup (the store's
-    // message); the disc is registered all the same.
-    script_->answerMessageBox([](const plat::testing::ModalRecord& box) {
-        EXPECT_EQ(box.name, "Error!");
-        return plat::answer::ok;
-    });
     insert(discB);
     tick();
     EXPECT_EQ(player.discPresent, 1);
     EXPECT_EQ(discToc.trackCount, 2);
     EXPECT_EQ(discToc.trackLength[1], 200000);
+    EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::messageBox).size(), 2u) << "the question and the failure";
 }
 
 TEST_F(Files, ACatalogNamedInCapitalsOpensAsItIs) {
