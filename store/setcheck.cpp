@@ -176,6 +176,7 @@ class Checker {
       checkOverlaps();
     }
     if (nx_.open()) checkIndexFile();
+    checkJournal();
     finish();
     return std::move(result_);
   }
@@ -693,6 +694,15 @@ class Checker {
                            num(before->address) + " of index " + num(before->index));
       before = &p;
     }
+  }
+
+  // A journal left by an operation that did not finish (its writer is gone when no
+  // program has the set open): the next open of the set rolls it back.
+  void checkJournal() {
+    struct stat st {};
+    if (result_.inUse || ::stat((base_ + ".jn").c_str(), &st) != 0 || st.st_size == 0) return;
+    problem(".jn", "the journal of an operation that did not finish (" + num(st.st_size) +
+                       " bytes): the next open rolls it back");
   }
 
   void finish() {

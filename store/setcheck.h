@@ -17,6 +17,7 @@
 //            keys, the chain of freed pages, no page used twice), and every key
 //            against the record it names (each live record once in each index,
 //            its key built from its bytes)
+//   journal  a journal left by an operation that did not finish
 // A field naming a process (owner, open count, lock) is stale when that
 // process has no handle open on the file any more (store/presence.h).
 //
@@ -31,7 +32,7 @@
 #include <vector>
 
 struct SetProblem {
-  std::string file;  // ".nx", ".mp" or ".st"
+  std::string file;  // ".nx", ".mp", ".st" or ".jn" (the journal)
   std::string text;  // what is wrong and where
 };
 

@@ -189,6 +189,12 @@ SetRepair repairVlSet(const std::string& base, const SetRepairOptions& options) 
     source = earlierCopy;
     result.copyBase = earlierCopy;
   }
+  // An operation cut short leaves a journal: an open rolls it back first, so that the
+  // records are those before the operation.
+  struct stat journal {};
+  if (source == base && ::stat((base + ".jn").c_str(), &journal) == 0 && journal.st_size > 0) {
+    if (IsamFd* h = bt3Open(base.c_str(), kIsExclusive | kIsReadWrite)) bt3Close(h);
+  }
   result.before = checkVlSet(source, options.check);
   if (result.before.inUse) {
     result.error = "a program has the set open; close it first";

@@ -206,6 +206,13 @@ TEST_F(SetCheckTest, MissingFilesAreNamed) {
   EXPECT_EQ(c.records.size(), static_cast<size_t>(kRecords - deleted_));  // the records are still there
 }
 
+TEST_F(SetCheckTest, AJournalLeftBehindIsNamed) {
+  writeFile("cat.jn", std::vector<uint8_t>(300, 1));
+  EXPECT_TRUE(hasProblem(checkVlSet("cat", options()), ".jn", "the journal of an operation that did not finish (300 bytes)"));
+  writeFile("cat.jn", {});
+  EXPECT_TRUE(checkVlSet("cat", options()).ok());  // an empty journal is a committed one
+}
+
 TEST_F(SetCheckTest, GarbageNeverHangsOrCrashes) {
   // Every byte of every file set to 0xA5 in turn, a stretch at a time: the check ends.
   for (const char* file : {"cat.nx", "cat.mp"}) {
