@@ -94,10 +94,11 @@ void initSound(plat::WindowHandle dialog) {
                                                      : optionsId::alsaOutput;
     plat::checkRadioButton(dialog, optionsId::defaultOutput, optionsId::noOutput, chosen);
     plat::setDialogItemText(dialog, optionsId::alsaDevice, chosen == optionsId::alsaOutput ? output : "");
-    std::uint16_t scale = optionsId::firstScale;
+    // A scale written into the file by hand (125) ticks no button and stays on OK.
     for (std::size_t i = 0; i < std::size(scaleChoices); ++i)
-        if (scaleChoices[i] == settings.Scale) scale = std::uint16_t(optionsId::firstScale + i);
-    plat::checkRadioButton(dialog, optionsId::firstScale, optionsId::lastScale, scale);
+        if (scaleChoices[i] == settings.Scale)
+            plat::checkRadioButton(dialog, optionsId::firstScale, optionsId::lastScale,
+                                   std::uint16_t(optionsId::firstScale + i));
 }
 
 // The arrows beside the volume: up is louder, by steps of 5 %, within 0 … 100 %.

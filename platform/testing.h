@@ -28,7 +28,9 @@ std::size_t pumpMessages();
 // VirtualClock installed with setCurrentClock().
 void advanceTime(std::int64_t ms);
 
-// The backing image of a top-level window: its size and one pixel (0 outside).
+// The backing image of a top-level window: its size and one pixel (0 outside), in
+// pixels; with more than one device pixel per pixel, the device pixel at the pixel's
+// top left.
 std::int32_t backingWidth(WindowHandle window);
 std::int32_t backingHeight(WindowHandle window);
 Color backingPixel(WindowHandle window, std::int32_t x, std::int32_t y);

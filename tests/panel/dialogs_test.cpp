@@ -166,6 +166,14 @@ TEST_F(Dialogs, OptionsSetTheSoundAndTheScale) {
         command(cmd::options);
     }
     EXPECT_EQ(drive_->volumeLevel(), 380) << "Cancel keeps the volume";
+
+    settings.Scale = 125;  // written into the file by hand
+    script_->answerDialog("OPTIONS", [](plat::testing::DialogDriver& d) {
+        for (std::uint16_t id = 1057; id <= 1060; ++id) EXPECT_FALSE(d.isChecked(id)) << id;
+        d.press(1);
+    });
+    command(cmd::options);
+    EXPECT_EQ(settings.Scale, 125);
 }
 
 TEST_F(Dialogs, MessageBoxesAreOneEvenColourBehindTheirTextAndIcon) {
