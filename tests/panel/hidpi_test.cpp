@@ -17,6 +17,7 @@
 
 #include "panel/display.h"
 #include "panel/main_window.h"
+#include "panel/resources/embedded.h"
 #include "platform/testing.h"
 #include "platform/window_internal.h"
 #include "player/mci_channel.h"
@@ -71,8 +72,10 @@ TEST_F(HiDpi, DISABLED_OnAnXServer) {
         if (shot) {
             EXPECT_TRUE(shown.save(QString::fromLocal8Bit(shot), "PNG"));
         }
-        const QImage panel(QString::fromLocal8Bit(std::getenv("SONAVEL_SOURCE_DIR")) +
-                           "/panel/resources/bitmaps/CD_PLAYER@2x.png");
+        QImage panel;  // as the program carries it
+        for (std::size_t i = 0; i < panelImagesCount; ++i)
+            if (std::string(panelImages[i].name) == "CD_PLAYER@2x")
+                panel.loadFromData(panelImages[i].bytes, qsizetype(panelImages[i].size));
         ASSERT_EQ(panel.size(), QSize(1200, 400));
         // The buttons' faces, where nothing changes while the player runs.
         const QPoint origin = client->mapTo(frame, QPoint(0, 0)) * 2;
