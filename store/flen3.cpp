@@ -19,6 +19,7 @@
 
 #include "store/btreev33.h"
 #include "store/errors.h"
+#include "store/filemap.h"
 #include "store/journal.h"
 #include "store/lock.h"
 #include "store/mu.h"
@@ -108,6 +109,8 @@ LioFd* makeKeyDes(int n) {
 }
 
 void freeKeyDes(LioFd* master) {
+  delete master->map;
+  master->map = nullptr;
   for (auto it = blocks.begin(); it != blocks.end(); ++it) {
     if (it->descs == master) {
       delete[] it->descs;
@@ -245,10 +248,24 @@ void bumpChangeCounter(LioFd* d) {
   d->master->changeSeen = next;
 }
 
+// While this handle owns the file no other process changes it: slots are
+// copied out of a mapping of the file, without a system call.
+bool mappedRead(LioFd* d, int64_t offset, void* buf, size_t size) {
+  LioFd* m = d->master;
+  if (!m->holdsFile) {
+    delete m->map;
+    m->map = nullptr;
+    return false;
+  }
+  if (m->map == nullptr) m->map = new (std::nothrow) FileMap;
+  return m->map != nullptr && m->map->read(m->fd, offset, buf, size);
+}
+
 int16_t rawRead(LioFd* d, int32_t number, void* buf) {
   int size = slotSize(d);
   int64_t offset = slotOffset(d, number);
   if (offset < 0) return FAIL(kFnRawRead, kErrLseek);
+  if (mappedRead(d, offset, buf, static_cast<size_t>(size))) return static_cast<int16_t>(size);
   if (readFully(d->fd, buf, static_cast<size_t>(size), offset) != size)
     return FAIL(kFnRawRead, kErrRead);
   return static_cast<int16_t>(size);

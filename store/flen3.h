@@ -116,6 +116,7 @@ void lioPut16(uint8_t* p, int16_t v);
 void lioPut32(uint8_t* p, int32_t v);
 
 struct LioFd;
+class FileMap;
 
 // One slot of a page cache.
 struct LioCacheSlot {
@@ -152,6 +153,7 @@ struct LioFd {
   // Fixed at open, never taken from a header re-read later:
   int16_t isData;        // master: 1 data file, 0 index file
   int16_t count;         // master: descriptors in the block (capacity)
+  FileMap* map;          // master: reads while this handle owns the file, or null
 };
 
 // Header 0 of the descriptor's file (the master's header).

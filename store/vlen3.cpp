@@ -70,6 +70,7 @@
 #include <vector>
 
 #include "store/errors.h"
+#include "store/filemap.h"
 #include "store/journal.h"
 #include "store/lock.h"
 #include "store/names.h"
@@ -104,6 +105,9 @@ struct VlReadCache {
   std::unique_ptr<uint8_t[]> segments[kSegments];
   int64_t ringHead = 0;   // ring bytes ever placed: the next record goes here
   int64_t validFrom = 0;  // records placed before this may be stale
+  // Records are read through a mapping of the store: it always shows the bytes
+  // on disk, so what is read through it need not be kept in the ring.
+  FileMap store;
 };
 
 namespace {
@@ -950,14 +954,17 @@ int32_t vlRead(VlFd* fd, int32_t n, void* buffer, int32_t maxLength) {
     if (maxLength > 0 && maxLength < want) want = maxLength;
     if (want > 0) {
       // Only whole records are kept.
-      VlReadCache* c = want == e.length - 2 ? readCacheOf(fd) : nullptr;
-      KeptEntry* k = c != nullptr ? keptEntry(*c, n) : nullptr;
+      VlReadCache* c = readCacheOf(fd);
+      KeptEntry* k = c != nullptr && want == e.length - 2 ? keptEntry(*c, n) : nullptr;
       if (k != nullptr && !k->known) k = nullptr;
+      const int64_t at = static_cast<int64_t>(e.offset) + 2;
       if (k == nullptr || !keptRecord(*c, *k, buffer, want)) {
-        if (const int16_t code = readAt(fd->storeFd, static_cast<int64_t>(e.offset) + 2, buffer,
-                                        static_cast<size_t>(want)))
-          return fail(code, __LINE__);
-        if (k != nullptr) keepRecord(*c, *k, buffer, want);
+        const bool mapped = c != nullptr && c->store.read(fd->storeFd, at, buffer, static_cast<size_t>(want));
+        if (!mapped) {
+          if (const int16_t code = readAt(fd->storeFd, at, buffer, static_cast<size_t>(want)))
+            return fail(code, __LINE__);
+          if (k != nullptr) keepRecord(*c, *k, buffer, want);
+        }
       }
     }
     result = want;
