@@ -417,6 +417,74 @@ int16_t btreeSearch(const Index& ix, BtPage& a, BtItem& v, int32_t address) {
   return 0;
 }
 
+// A page as it lies in the cache, checked as readPage checks it but not
+// copied: items are read where they are. Null on a failure (recorded).
+const uint8_t* viewPage(const Index& ix, int32_t address) {
+  if (!pageAddressOk(ix, address)) {
+    BT_ERR(kFnReadPage, kErrInternal);
+    return nullptr;
+  }
+  const uint8_t* buf = lioViewPage(ix.desc, address);
+  if (buf == nullptr) buf = rdCache(ix.desc, address);
+  if (buf == nullptr) {
+    BT_ERR(kFnReadPage, 0);
+    return nullptr;
+  }
+  ++w.pages.reads;
+  const int count = static_cast<int8_t>(buf[0]);
+  const int32_t child0 = lioGet32(buf + 1);
+  const bool leaf = child0 == 0;
+  bool sound = count >= 0 && count <= ix.maxKeys && (leaf || pageAddressOk(ix, child0));
+  const uint8_t* p = buf + 5 + ix.keyLength;
+  for (int i = 0; sound && i < count; ++i, p += ix.keyLength + 8) {
+    const int32_t child = lioGet32(p);
+    sound = (child == 0) == leaf && (leaf || pageAddressOk(ix, child));
+  }
+  if (!sound) {
+    BT_ERR(kFnReadPage, kErrInternal);
+    return nullptr;
+  }
+  return buf;
+}
+
+// The search of trInsert without insert mode: from the root down, each page
+// searched in place in the cache. Leaves the cursor, the found record and the
+// trace of a failure as the recursive search does.
+int32_t trFind(const Index& ix) {
+  LioFd* d = ix.desc;
+  const int itemSize = ix.keyLength + 8;
+  int32_t address = rootOf(ix);
+  for (int level = 0; address != 0; ++level) {
+    if (level > 0 && pushPath(ix, address, kFnBtreeSearch) < 0) {
+      for (int i = 1; i < level; ++i) BT_ERR(kFnBtreeSearch, 0);
+      return BT_ERR(kFnTrInsert, 0);
+    }
+    const uint8_t* page = viewPage(ix, address);
+    if (page == nullptr) {
+      for (int i = 0; i < level; ++i) BT_ERR(kFnBtreeSearch, 0);
+      return BT_ERR(kFnTrInsert, 0);
+    }
+    const int count = static_cast<int8_t>(page[0]);
+    w.pathCounts[d->depth - 1] = static_cast<int16_t>(count);
+    const uint8_t* items = page + 5;
+    int L = 0, R = count - 1, k = 0, c = 1;
+    while (L <= R) {
+      k = (L + R) / 2;
+      c = compareSearchKey(ix, items + static_cast<ptrdiff_t>(k) * itemSize);
+      if (c <= 0) R = k - 1;
+      if (c >= 0) L = k + 1;
+    }
+    if (c == 0 && count > 0) {
+      w.found = lioGet32(items + static_cast<ptrdiff_t>(k) * itemSize + ix.keyLength + 4);
+      std::memcpy(d->curKey, w.searchKey, ix.keyLength);
+      return w.found;
+    }
+    address = R < 0 ? lioGet32(page + 1) : lioGet32(items + static_cast<ptrdiff_t>(R) * itemSize + ix.keyLength);
+  }
+  std::memcpy(d->curKey, w.searchKey, ix.keyLength);
+  return 0;
+}
+
 // Searches from the root for key (cmpLen bytes; exact: the whole stored key),
 // inserting it for record in insert mode. Returns the record found or
 // inserted (0 none), or -1.
@@ -437,6 +505,7 @@ int32_t trInsert(const Index& ix, const void* key, int32_t record, bool exact) {
   w.rootPage.count = 0;
   w.rootPage.child0 = 0;
   w.pathCounts[0] = 0;
+  if (!w.insertMode) return trFind(ix);
   if (root != 0) {
     if (readPage(ix, root, w.rootPage) < 0) return BT_ERR(kFnTrInsert, 0);
     w.pathCounts[0] = w.rootPage.count;

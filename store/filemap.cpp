@@ -42,10 +42,16 @@ bool FileMap::cover(int fd, int64_t end) {
   return true;
 }
 
-bool FileMap::read(int fd, int64_t offset, void* out, size_t n) {
-  if (offset < 0) return false;
+const uint8_t* FileMap::view(int fd, int64_t offset, size_t n) {
+  if (offset < 0) return nullptr;
   const int64_t end = offset + static_cast<int64_t>(n);
-  if ((end > fileSize_ || end > static_cast<int64_t>(length_)) && !cover(fd, end)) return false;
-  std::memcpy(out, base_ + offset, n);
+  if ((end > fileSize_ || end > static_cast<int64_t>(length_)) && !cover(fd, end)) return nullptr;
+  return base_ + offset;
+}
+
+bool FileMap::read(int fd, int64_t offset, void* out, size_t n) {
+  const uint8_t* bytes = view(fd, offset, n);
+  if (bytes == nullptr) return false;
+  std::memcpy(out, bytes, n);
   return true;
 }

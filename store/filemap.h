@@ -21,6 +21,9 @@ class FileMap {
   // them with a system call, which reports what is wrong. fd must be the same
   // for every call on one FileMap.
   bool read(int fd, int64_t offset, void* out, size_t n);
+  // The n bytes at offset where they lie in the mapping, or null as read()
+  // fails. Valid until the next call on this FileMap.
+  const uint8_t* view(int fd, int64_t offset, size_t n);
 
  private:
   bool cover(int fd, int64_t end);

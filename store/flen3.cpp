@@ -261,6 +261,13 @@ bool mappedRead(LioFd* d, int64_t offset, void* buf, size_t size) {
   return m->map != nullptr && m->map->read(m->fd, offset, buf, size);
 }
 
+const uint8_t* mappedView(LioFd* d, int64_t offset, size_t size) {
+  LioFd* m = d->master;
+  if (!m->holdsFile) return nullptr;
+  if (m->map == nullptr) m->map = new (std::nothrow) FileMap;
+  return m->map != nullptr ? m->map->view(m->fd, offset, size) : nullptr;
+}
+
 int16_t rawRead(LioFd* d, int32_t number, void* buf) {
   int size = slotSize(d);
   int64_t offset = slotOffset(d, number);
@@ -1188,6 +1195,12 @@ bool writeBack(LioCacheSlot& s, int16_t fn) {
 }
 
 }  // namespace
+
+const uint8_t* lioViewPage(LioFd* desc, int32_t address) {
+  if (!lioValid(desc) || desc->master->isData || shared(desc)) return nullptr;
+  if (!(modeOf(desc) & (kModeWriteThrough | kModeSyncHeader))) return nullptr;
+  return mappedView(desc, address, static_cast<size_t>(slotSize(desc)));
+}
 
 uint8_t* rdCache(LioFd* desc, int32_t address) {
   if (!cacheUsable(desc, kFnRdCache)) return nullptr;

@@ -255,6 +255,12 @@ int16_t lioSetCache(LioFd* desc, int16_t kind, int16_t slots);
 // long: bytes such a cache takes, (page size + 16) * slots. Fails: 20.
 int32_t lioCacheSize(LioFd* desc, int16_t kind, int16_t slots);
 
+// Page address of index desc as it lies in the file, while this handle owns
+// the file and writes every page through (so the file holds what the cache
+// would); null otherwise, and then the caller uses rdCache. Read only; valid
+// until the next call into this layer.
+const uint8_t* lioViewPage(LioFd* desc, int32_t address);
+
 // Returns a buffer holding page address of index desc, through the cache
 // (least recently stamped slot replaced), or null. REQUIRES: lioValid(desc).
 uint8_t* rdCache(LioFd* desc, int32_t address);
