@@ -974,15 +974,20 @@ int32_t lioSrPrtl(LioFd* desc, const void* key, void* keyOut, int16_t wholeKey) 
   }
   w.insertMode = false;
   if (trInsert(ix, key, 0, false) < 0) return BT_ERR(kFnLioSrPrtl, 0);
-  BtPage page;
+  const int itemSize = ix.keyLength + 8;
   while (desc->depth > 0) {
-    if (readPage(ix, desc->path[desc->depth - 1], page) < 0)
-      return BT_ERR(kFnLioSrPrtl, kErrInternal);
-    for (int j = 0; j < page.count; ++j) {
-      const uint8_t* item = page.items[j].key;
+    const uint8_t* page = viewPage(ix, desc->path[desc->depth - 1]);
+    if (page == nullptr) return BT_ERR(kFnLioSrPrtl, kErrInternal);
+    const int count = static_cast<int8_t>(page[0]);
+    for (int j = 0; j < count; ++j) {
+      const uint8_t* item = page + 5 + static_cast<ptrdiff_t>(j) * itemSize;
       int c = wholeKey ? lioKeyCmp(ix, w.searchKey, item)
                        : ix.direction * sign(compareParts(ix, w.searchKey, item));
-      if (c <= 0) return takeEntry(ix, page.items[j], keyOut);
+      if (c <= 0) {
+        const BtItem entry{item, lioGet32(item + ix.keyLength + 4),
+                           lioGet32(item + ix.keyLength)};
+        return takeEntry(ix, entry, keyOut);
+      }
     }
     desc->path[--desc->depth] = 0;
   }
