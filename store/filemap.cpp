@@ -44,6 +44,10 @@ bool FileMap::cover(int fd, int64_t end) {
 
 const uint8_t* FileMap::view(int fd, int64_t offset, size_t n) {
   if (offset < 0) return nullptr;
+  if (base_ == nullptr && readsLeftUnmapped_ > 0) {
+    --readsLeftUnmapped_;
+    return nullptr;
+  }
   const int64_t end = offset + static_cast<int64_t>(n);
   if ((end > fileSize_ || end > static_cast<int64_t>(length_)) && !cover(fd, end)) return nullptr;
   return base_ + offset;

@@ -3,7 +3,8 @@
 // they cost no system call. The mapping shares the kernel's page cache with
 // the process's own positioned writes, so it always shows the file's bytes as
 // they are now. It grows with the file: a read past the end it knows looks at
-// the file's size once and maps further.
+// the file's size once and maps further. The first few reads are left to the
+// caller's system calls, so a handle opened for one lookup maps nothing.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,7 @@ class FileMap {
  private:
   bool cover(int fd, int64_t end);
 
+  int readsLeftUnmapped_ = 16;
   const uint8_t* base_ = nullptr;
   size_t length_ = 0;     // bytes mapped (may reach past the end of the file)
   int64_t fileSize_ = 0;  // the file's size when last looked at

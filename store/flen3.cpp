@@ -578,14 +578,19 @@ LioFd* lioOpen(const char* path, uint16_t mode) {
     FAIL(kFnLioOpen, 0);
     return nullptr;
   }
-  if (!path || ::access(path, F_OK) != 0) {
+  if (!path) {
     FAIL(kFnLioOpen, kErrLioNoFile);
     return nullptr;
   }
   if (!(mode & (kModeShared | kModeExclusive))) mode |= kModeShared;
   // Only a regular file can be one of ours; a pipe or a device picked by the
-  // user must not leave the open waiting for bytes that never come.
+  // user must not leave the open waiting for bytes that never come. The open
+  // itself tells whether the file exists.
   int fd = ::open(path, O_RDWR | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    FAIL(kFnLioOpen, kErrLioNoFile);
+    return nullptr;
+  }
   struct stat st;
   if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
     ::close(fd);

@@ -2,6 +2,7 @@
 #include "store/lock.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,8 +20,10 @@
 namespace {
 
 std::string idFile = kProcIdFile;
-int16_t knownId = 0;
-pid_t knownFor = 0;  // the process the id was taken for (a fork() child takes its own)
+int16_t knownId = 0;  // this process's id, 0 until taken; a fork() child forgets it
+pid_t knownFor = 0;   // the process it was taken for, when the fork handler is missing
+
+void forgetIdInChild() { knownId = 0; }
 
 int16_t clampCount(int16_t count) {
   return static_cast<int16_t>(std::clamp<int>(count, 0, kLockListEntries));
@@ -63,7 +66,7 @@ bool lockIdFile(int fd) {
 }  // namespace
 
 int16_t getProcId() {
-  if (knownId > 0 && knownFor == getpid()) return knownId;
+  if (knownId > 0 && (knownFor == 0 || knownFor == getpid())) return knownId;
   bool existed = ::access(idFile.c_str(), F_OK) == 0;
   int fd = ::open(idFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);  // less the umask
   if (fd < 0) return FAIL(existed ? kErrOpen : kErrCreat);
@@ -95,15 +98,16 @@ int16_t getProcId() {
     return FAIL(kErrWrite);
   }
   ::close(fd);  // drops the lock
+  static const bool forgetsInChild = pthread_atfork(nullptr, nullptr, forgetIdInChild) == 0;
   knownId = id;
-  knownFor = getpid();
+  knownFor = forgetsInChild ? 0 : getpid();
   return id;
 }
 
 void lockSetIdFile(const char* path) { idFile = path ? path : kProcIdFile; }
 
+// The lock names its byte itself (offset 0 from the start): no seek first.
 int16_t hdrLock(int fd) {
-  if (::lseek(fd, 0, SEEK_SET) != 0) return -1;
   if (setLock(fd, F_WRLCK) < 0) return -1;
   jnKeepLock(fd);
   return 0;
@@ -143,10 +147,7 @@ int16_t hdrUnlock(int fd) {
   return hdrUnlockNow(fd);
 }
 
-int16_t hdrUnlockNow(int fd) {
-  if (::lseek(fd, 0, SEEK_SET) != 0) return -1;
-  return setLock(fd, F_UNLCK) < 0 ? -1 : 0;
-}
+int16_t hdrUnlockNow(int fd) { return setLock(fd, F_UNLCK) < 0 ? -1 : 0; }
 
 int16_t lockFind(const uint8_t* list, int16_t count, int32_t record, int16_t* position) {
   count = clampCount(count);
