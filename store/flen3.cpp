@@ -156,7 +156,9 @@ LioCacheSlot* allocCache(int pageSize, int n) {
     FAIL(kFnAllocCache, kErrNoMemory);
     return nullptr;
   }
-  std::memset(raw, 0, bytes);
+  // Only the slot records start out zero: a page buffer is always filled
+  // before it is read.
+  std::memset(raw, 0, kCacheHeadBytes + static_cast<size_t>(n) * sizeof(LioCacheSlot));
   auto* head = reinterpret_cast<CacheHead*>(raw);
   head->pageSize = pageSize;
   head->slots = n;
@@ -627,6 +629,8 @@ LioFd* lioOpen(const char* path, uint16_t mode) {
     return nullptr;
   }
   d->fd = fd;
+  d->fileDev = static_cast<uint64_t>(st.st_dev);
+  d->fileIno = static_cast<uint64_t>(st.st_ino);
   d->isData = isData ? 1 : 0;
   d->headerSize = lioHdr::kSize * count;
   std::memcpy(d->header, first, sizeof first);
@@ -1236,13 +1240,21 @@ uint8_t* rdCache(LioFd* desc, int32_t address) {
   return s.buffer;
 }
 
+// A caller fills a page only as far as its items reach; a buffer that never
+// held a page is cleared first, so that the rest of the page is written as 0.
 uint8_t* wrtCache(LioFd* desc, int32_t address) {
   if (!cacheUsable(desc, kFnWrtCache)) return nullptr;
-  if (shared(desc)) return desc->cache[0].buffer;
+  const size_t pageBytes = static_cast<size_t>(headOf(desc->cache)->pageSize);
+  if (shared(desc)) {
+    std::memset(desc->cache[0].buffer, 0, pageBytes);
+    return desc->cache[0].buffer;
+  }
   bool hit = false;
   LioCacheSlot& s = desc->cache[findSlot(desc, address, &hit)];
   if (hit) {
     s.dirty = 0;
+  } else if (s.address == 0) {
+    std::memset(s.buffer, 0, pageBytes);
   } else if (!writeBack(s, kFnWrtCache)) {
     return nullptr;
   }

@@ -154,6 +154,8 @@ struct LioFd {
   int16_t isData;        // master: 1 data file, 0 index file
   int16_t count;         // master: descriptors in the block (capacity)
   FileMap* map;          // master: reads while this handle owns the file, or null
+  uint64_t fileDev;      // master: the open file's device and inode (0, 0: not known)
+  uint64_t fileIno;
 };
 
 // Header 0 of the descriptor's file (the master's header).

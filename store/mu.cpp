@@ -48,9 +48,15 @@ struct Holder {
 };
 std::vector<Holder> holders;
 
-bool identify(int fd, dev_t* dev, ino_t* ino) {
+// The device and inode that the open noted, else as the file says.
+bool identify(const LioFd* m, dev_t* dev, ino_t* ino) {
+  if (m->fileIno != 0) {
+    *dev = static_cast<dev_t>(m->fileDev);
+    *ino = static_cast<ino_t>(m->fileIno);
+    return true;
+  }
   struct stat st;
-  if (fstat(fd, &st) != 0) return false;
+  if (fstat(m->fd, &st) != 0) return false;
   *dev = st.st_dev;
   *ino = st.st_ino;
   return true;
@@ -60,7 +66,7 @@ bool identify(int fd, dev_t* dev, ino_t* ino) {
 bool heldByOtherHandle(const LioFd* m) {
   dev_t dev;
   ino_t ino;
-  if (!identify(m->fd, &dev, &ino)) return false;
+  if (!identify(m, &dev, &ino)) return false;
   for (const Holder& h : holders)
     if (h.dev == dev && h.ino == ino && h.master != m) return true;
   return false;
@@ -69,7 +75,7 @@ bool heldByOtherHandle(const LioFd* m) {
 void takeHold(const LioFd* m) {
   dev_t dev;
   ino_t ino;
-  if (!identify(m->fd, &dev, &ino)) return;
+  if (!identify(m, &dev, &ino)) return;
   muForget(m);
   try {
     holders.push_back(Holder{dev, ino, m});
