@@ -245,7 +245,8 @@ bool pageAddressOk(const Index& ix, int32_t address) {
 
 int16_t readPage(const Index& ix, int32_t address, BtPage& page) {
   if (!pageAddressOk(ix, address)) return BT_ERR(kFnReadPage, kErrInternal);
-  const uint8_t* buf = rdCache(ix.desc, address);
+  const uint8_t* buf = lioViewPage(ix.desc, address);
+  if (buf == nullptr) buf = rdCache(ix.desc, address);
   if (buf == nullptr) return BT_ERR(kFnReadPage, 0);
   ++w.pages.reads;
   uint8_t* keys = nodAlloc(static_cast<size_t>(ix.maxKeys) * ix.keyLength);
