@@ -722,14 +722,31 @@ int32_t btreeStep(const Index& ix, void* keyOut, bool forward, int16_t fn) {
   BtPage page;
   if (readPage(ix, d->path[d->depth - 1], page) < 0) return BT_ERR(fn, 0);
   const int m = page.count;
+  // The page's keys ascend: a binary search finds the last key not above the
+  // cursor (forward) or the first not below it (backward).
+  int below = -1;  // last item below the cursor
+  int at = -1;     // the item equal to the cursor
+  for (int lo = 0, hi = m - 1; lo <= hi;) {
+    const int mid = (lo + hi) / 2;
+    const int c = lioKeyCmp(ix, page.items[mid].key, cur);
+    if (c == 0) {
+      at = mid;
+      break;
+    }
+    if (c < 0) {
+      below = mid;
+      lo = mid + 1;
+    } else {
+      hi = mid - 1;
+    }
+  }
+  if (at >= 0) below = at - 1;
   // A cursor on an entry of the tree (not a searched key that is absent).
-  bool onEntry = false;
-  for (int j = 0; j < m && !onEntry; ++j) onEntry = lioKeyCmp(ix, page.items[j].key, cur) == 0;
+  const bool onEntry = at >= 0;
   BtItem answer{};
   bool have = false;
   if (forward) {
-    int i = m - 1;
-    while (i >= 0 && lioKeyCmp(ix, page.items[i].key, cur) > 0) --i;
+    const int i = onEntry ? at : below;
     int32_t child = i < 0 ? page.child0 : page.items[i].child;
     if (child != 0) {
       for (;;) {
@@ -746,8 +763,7 @@ int32_t btreeStep(const Index& ix, void* keyOut, bool forward, int16_t fn) {
       have = true;
     }
   } else {
-    int i = 0;
-    while (i < m && lioKeyCmp(ix, page.items[i].key, cur) < 0) ++i;
+    const int i = below + 1;
     if (page.child0 != 0) {
       int32_t child = i == 0 ? page.child0 : page.items[i - 1].child;
       for (;;) {
