@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "store/journal.h"
+
 namespace {
 
 constexpr int64_t kMinimumMapping = int64_t{1} << 20;
@@ -43,7 +45,11 @@ bool FileMap::cover(int fd, int64_t end) {
 }
 
 const uint8_t* FileMap::view(int fd, int64_t offset, size_t n) {
-  if (offset < 0) return nullptr;
+  if (offset < 0 || jnActive()) return nullptr;
+  if (ioCuts() != cutsSeen_) {
+    cutsSeen_ = ioCuts();
+    fileSize_ = 0;  // look at the size again before touching the mapping
+  }
   if (base_ == nullptr && readsLeftUnmapped_ > 0) {
     --readsLeftUnmapped_;
     return nullptr;

@@ -3,8 +3,11 @@
 // they cost no system call. The mapping shares the kernel's page cache with
 // the process's own positioned writes, so it always shows the file's bytes as
 // they are now. It grows with the file: a read past the end it knows looks at
-// the file's size once and maps further. The first few reads are left to the
+// the file's size once and maps further, and so does the first read after a
+// rollback cut a store file shorter. The first few reads are left to the
 // caller's system calls, so a handle opened for one lookup maps nothing.
+// Inside a transaction of the journal nothing is read through it: the
+// transaction's own writes are not in the file yet.
 #pragma once
 
 #include <cstddef>
@@ -30,6 +33,7 @@ class FileMap {
   bool cover(int fd, int64_t end);
 
   int readsLeftUnmapped_ = 16;
+  uint64_t cutsSeen_ = 0;
   const uint8_t* base_ = nullptr;
   size_t length_ = 0;     // bytes mapped (may reach past the end of the file)
   int64_t fileSize_ = 0;  // the file's size when last looked at

@@ -95,11 +95,14 @@ ssize_t writeFully(int fd, const void* buffer, size_t size, int64_t offset) {
   return static_cast<ssize_t>(done);
 }
 
+uint64_t cuts = 0;
+
 bool cut(int fd, int64_t length) {
   if (int e = hookSays()) {
     errno = e;
     return false;
   }
+  ++cuts;
   int r;
   do {
     r = ::ftruncate(fd, static_cast<off_t>(length));
@@ -555,3 +558,5 @@ int16_t jnRecover(const char* base) {
   if (!ok || !cut(journal, 0)) return done(FAIL(kErrWrite));
   return done(0);
 }
+
+uint64_t ioCuts() { return cuts; }

@@ -104,6 +104,10 @@ ssize_t ioWrite(int fd, const void* buffer, size_t size, int64_t offset);
 // Closes a store file: at once outside a transaction, at its end inside one.
 int ioClose(int fd);
 
+// How many times a store file has been cut shorter (a rollback restoring its
+// old length): a view of a file taken before must look at its size again.
+uint64_t ioCuts();
+
 // Inside a transaction: the header lock of fd is given back only at the end
 // (after the commit wrote what it guards), true; false outside one.
 bool jnUnlockAtEnd(int fd);
