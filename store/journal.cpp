@@ -95,19 +95,24 @@ ssize_t writeFully(int fd, const void* buffer, size_t size, int64_t offset) {
   return static_cast<ssize_t>(done);
 }
 
-uint64_t cuts = 0;
+uint64_t cuts = 0;  // cuts of the set's files (not of the journal's own)
 
 bool cut(int fd, int64_t length) {
   if (int e = hookSays()) {
     errno = e;
     return false;
   }
-  ++cuts;
   int r;
   do {
     r = ::ftruncate(fd, static_cast<off_t>(length));
   } while (r < 0 && errno == EINTR);
   return r == 0;
+}
+
+// A cut of one of the set's files, counted for ioCuts().
+bool cutSetFile(int fd, int64_t length) {
+  ++cuts;
+  return cut(fd, length);
 }
 
 // Whether the commit under way syncs (kJnDurable and a commit that asks).
@@ -283,7 +288,7 @@ bool undoChanges(const std::vector<FileChanges>& files) {
   for (const FileChanges& f : files) {
     for (const auto& [offset, bytes] : f.originals)
       if (writeFully(f.fd, bytes.data(), bytes.size(), offset) != static_cast<ssize_t>(bytes.size())) ok = false;
-    if (f.end() > f.length && !cut(f.fd, f.length)) ok = false;
+    if (f.end() > f.length && !cutSetFile(f.fd, f.length)) ok = false;
   }
   for (const FileChanges& f : files)
     if (ok && !sync(f.fd)) ok = false;
@@ -551,7 +556,7 @@ int16_t jnRecover(const char* base) {
     if (e[1] == kKindBytes)
       ok = writeFully(fds[role], e + kEntryHeadBytes, n, offset) == static_cast<ssize_t>(n);
     else if (e[1] == kKindLength)
-      ok = cut(fds[role], offset);
+      ok = cutSetFile(fds[role], offset);
   }
   for (int r = 0; r < kRoles && ok; ++r)
     if (touched[r]) ok = sync(fds[r]);
