@@ -1,7 +1,6 @@
-// Where the build tree keeps the programs the app tests run, and a scratch directory.
+// Where the build tree keeps the programs the app tests run.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -15,25 +14,5 @@ inline std::string buildTree() {
 }
 
 inline std::string builtPlayer() { return buildTree() + "/app/sonavel"; }
-
-// A fresh directory, removed with everything in it at the end.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sonavel-app-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 }  // namespace sonavel_test

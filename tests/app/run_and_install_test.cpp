@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/app/app_paths.h"
+#include "tests/mci/virtual_temp_dir.h"
 #include "tests/support/child_process.h"
 
 using namespace sonavel_test;
@@ -50,21 +51,21 @@ TEST(ProgramEnd, TerminateAndInterruptCloseAsFileExitWithoutItsQuestion) {
     ASSERT_TRUE(std::filesystem::exists(player)) << player;
     for (int signalNumber : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signalNumber == SIGTERM ? "SIGTERM" : "SIGINT");
-        ScratchDir dir;
-        const std::string data = dir / "data";
+        TempDir dir;
+        const std::string data = dir.file("data");
         std::filesystem::create_directories(data);
         write(data + "/three.disc", "track 1:00\ntrack 0:30\ntrack 0:45\n");
         write(data + "/cdaudio.ini", "[drive]\nkind=virtual\ndisc=three.disc\ntray=none\n[log]\nfile=cdaudio.log\n");
         // Play at start, stop the disc at exit; "ask" would be the question.
         write(data + "/sonavel.ini", "[sonavel]\nonstart=1\nonexit=2\n");
 
-        ChildProcess program({player, "--data-dir", data, "--catalog", dir / "titles.st"}, playerEnvironment());
+        ChildProcess program({player, "--data-dir", data, "--catalog", dir.file("titles.st")}, playerEnvironment());
         ASSERT_TRUE(program.started());
         ASSERT_TRUE(waitFor([&] { return readAll(data + "/cdaudio.log").find("play cdrom") != std::string::npos; }, 20))
             << program.output();
         // The next polls find the disc playing.
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-        EXPECT_TRUE(std::filesystem::exists(dir / "titles.st")) << "the catalog named on the command line";
+        EXPECT_TRUE(std::filesystem::exists(dir.file("titles.st"))) << "the catalog named on the command line";
         EXPECT_FALSE(std::filesystem::exists(data + "/cddat.st"));
         program.signal(signalNumber);
         EXPECT_EQ(program.wait(20), 0) << program.output();
@@ -78,8 +79,8 @@ TEST(ProgramEnd, TerminateAndInterruptCloseAsFileExitWithoutItsQuestion) {
 }
 
 TEST(Install, IntoAPrefixWithValidEntriesAndDataInTheUsersDirectory) {
-    ScratchDir dir;
-    const std::string prefix = dir / "prefix";
+    TempDir dir;
+    const std::string prefix = dir.file("prefix");
     const RunResult install = runToEnd({"cmake", "--install", buildTree(), "--prefix", prefix}, {{}, true}, 120);
     ASSERT_EQ(install.exitCode, 0) << install.output;
 
@@ -108,10 +109,10 @@ TEST(Install, IntoAPrefixWithValidEntriesAndDataInTheUsersDirectory) {
 
     // The installed player keeps its data in $XDG_DATA_HOME/sonavel, never beside itself,
     // and holds the installed demo disc when the machine has no CD drive.
-    const std::string xdg = dir / "xdg";
+    const std::string xdg = dir.file("xdg");
     std::filesystem::create_directories(xdg + "/sonavel");
     write(xdg + "/sonavel/cdaudio.ini", "[drive]\nsink=none\n[log]\nfile=cdaudio.log\n");
-    ChildProcess program({prefix + "/bin/sonavel"}, playerEnvironment({"XDG_DATA_HOME=" + xdg, "HOME=" + (dir / "home")}));
+    ChildProcess program({prefix + "/bin/sonavel"}, playerEnvironment({"XDG_DATA_HOME=" + xdg, "HOME=" + (dir.file("home"))}));
     ASSERT_TRUE(program.started());
     const std::string log = xdg + "/sonavel/cdaudio.log";
     ASSERT_TRUE(waitFor([&] { return readAll(log).find("number of tracks") != std::string::npos; }, 20))
