@@ -22,5 +22,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "sonavel: %s\n", error.c_str());
         return 1;
     }
+    plat::setDesktopEntryName("org.sonavel.Sonavel");
     return plat::runProgram(argc, argv, sonavelMain, prepareProgram);
 }

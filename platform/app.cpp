@@ -1,6 +1,7 @@
 #include "platform/app.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QFont>
 
 
@@ -71,6 +72,8 @@ void shutdownPlatform() {
     delete application;
     application = nullptr;
 }
+
+void setDesktopEntryName(const std::string& name) { QGuiApplication::setDesktopFileName(QString::fromStdString(name)); }
 
 InstanceHandle programInstance() { return 1; }
 

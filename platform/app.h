@@ -2,6 +2,8 @@
 // process) and calls the program's start-up entry.
 #pragma once
 
+#include <string>
+
 #include "platform/types.h"
 
 namespace plat {
@@ -37,6 +39,10 @@ void initializePlatform();
 // Call it at the end of main (runProgram does) or when a test binary ends; the
 // platform sets itself up again when used afterwards.
 void shutdownPlatform();
+
+// The desktop entry the program's windows belong to (its file name without ".desktop"),
+// so that the desktop shows them with its name and icon. Call before runProgram.
+void setDesktopEntryName(const std::string& name);
 
 // The program's instance handle.
 InstanceHandle programInstance();
