@@ -89,6 +89,7 @@ TEST(Install, IntoAPrefixWithValidEntriesAndDataInTheUsersDirectory) {
          {prefix + "/bin/sonavel", share + "/applications/org.sonavel.Sonavel.desktop",
           share + "/metainfo/org.sonavel.Sonavel.metainfo.xml",
           share + "/icons/hicolor/32x32/apps/org.sonavel.Sonavel.png",
+          share + "/icons/hicolor/64x64/apps/org.sonavel.Sonavel.png",
           share + "/icons/hicolor/scalable/apps/org.sonavel.Sonavel.svg", share + "/sonavel/sonavel-demo.cue",
           share + "/sonavel/sonavel-demo.bin"})
         EXPECT_TRUE(std::filesystem::exists(file)) << file;
