@@ -4,10 +4,12 @@
 #include <cstdio>
 
 #include "panel/resources/strings.h"
+#include "platform/message.h"
 #include "platform/msgbox.h"
 #include "platform/resource.h"
 #include "player/app_state.h"
 #include "player/mci_channel.h"
+#include "player/transport.h"
 
 namespace {
 
@@ -32,8 +34,10 @@ void volumeChanged() {
     }
 }
 
+}  // namespace
+
 // Asks the drive whether its sound output works; a new failure gets one message box.
-void reportOutputError() {
+void reportSoundOutputFailure() {
     char reason[256] = {};
     MciSend("status cdrom output error", reason, sizeof reason);
     const std::string now = reason;
@@ -47,6 +51,8 @@ void reportOutputError() {
     plat::messageBox(appState.mainWindow, text, plat::loadString(appState.instance, str::warning),
                      plat::MessageBoxButtons::ok, plat::MessageBoxIcon::information);
 }
+
+namespace {
 
 void sendOutput() {
     const std::string command = "setaudio cdrom output to " + settings.SoundOutput;
@@ -81,7 +87,7 @@ void setVolumeListener(std::function<void()> listener) { volumeListener = std::m
 void setSoundOutput(const std::string& output) {
     settings.SoundOutput = output.empty() ? "default" : output;
     sendOutput();
-    reportOutputError();
+    reportSoundOutputFailure();
 }
 
 void applySoundSettings() {
@@ -89,5 +95,6 @@ void applySoundSettings() {
     sendOutput();
     sendVolume();
     sendMute();
-    reportOutputError();
+    plat::postMessage(appState.mainWindow, plat::msg::Command, cmd::checkSoundOutput, 0);
 }
+

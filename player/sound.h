@@ -26,5 +26,9 @@ void setVolumeListener(std::function<void()> listener);
 void setSoundOutput(const std::string& output);
 
 // Right after the device opened: sends the output, the volume and the mute from the
-// settings to the drive, and says once when the sound output cannot be used.
+// settings to the drive. Whether the output works is asked by a queued command, so
+// that its message box comes once the window is on the screen.
 void applySoundSettings();
+
+// Says once in a message box when the sound output cannot be used.
+void reportSoundOutputFailure();

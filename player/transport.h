@@ -43,6 +43,7 @@ constexpr std::uint16_t eject = 127;
 constexpr std::uint16_t viewCatalog = 129;
 constexpr std::uint16_t lookUpTitles = 130;
 constexpr std::uint16_t automaticLookup = 131;  // queued for a disc the catalog does not know
+constexpr std::uint16_t checkSoundOutput = 132;  // queued at the start, so its box follows the window
 constexpr std::uint16_t save = 1000;
 constexpr std::uint16_t about = 2001;
 constexpr std::uint16_t trackBase = 5000;  // 5000 + n plays track n

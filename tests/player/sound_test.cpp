@@ -84,9 +84,14 @@ TEST_F(Sound, AnOutputThatCannotOpenIsSaidOnceInAMessageBoxNamingTheDevice) {
     plat::installDrive(std::make_unique<plat::CdioDrive>(options));
     drive_ = nullptr;
 
-    script_->answerMessageBox(plat::answer::ok);
+    bool windowShownFirst = false;
+    script_->answerMessageBox([&](const plat::testing::ModalRecord&) {
+        windowShownFirst = plat::isVisible(appState.mainWindow);
+        return plat::answer::ok;
+    });
     startProgram();
     ASSERT_EQ(script_->shown().size(), 1u);
+    EXPECT_TRUE(windowShownFirst) << "the box comes once the player's window is on the screen";
     const plat::testing::ModalRecord box = script_->shown()[0];
     EXPECT_EQ(box.text.rfind("No sound: cannot open sound device sonavel-no-such-device: ", 0), 0u) << box.text;
     EXPECT_NE(box.text.find(". The CD plays on silently."), std::string::npos) << box.text;
