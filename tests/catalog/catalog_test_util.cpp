@@ -22,8 +22,8 @@ std::vector<std::uint8_t> keyRecord(const plat::DiscDescription& disc) {
 
 }  // namespace
 
-void makeCatalog(const std::string& base, const std::vector<StoredDisc>& discs) {
-    ASSERT_EQ(bt3VlCreate(base.c_str(), catalogKeys, catalogMinRecord, catalogMaxRecord, catalogGranule), 0)
+void makeCatalog(const std::string& base, const std::vector<StoredDisc>& discs, std::int16_t maxRecord) {
+    ASSERT_EQ(bt3VlCreate(base.c_str(), catalogKeys, catalogMinRecord, maxRecord, catalogGranule), 0)
         << bt3ErrText();
     IsamFd* set = bt3Open(base.c_str(), 0x4001);
     ASSERT_NE(set, nullptr) << bt3ErrText();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/record.h"
 #include "platform/mci/disc_description.h"
 
 namespace sonavel_test {
@@ -17,8 +18,9 @@ struct StoredDisc {
     std::int16_t version = 100;
 };
 
-// Creates the catalog `base` (no extension) holding `discs`.
-void makeCatalog(const std::string& base, const std::vector<StoredDisc>& discs);
+// Creates the catalog `base` (no extension) holding `discs`; `maxRecord`: the longest
+// record the set is made for (another writer's sets may admit more than the player's).
+void makeCatalog(const std::string& base, const std::vector<StoredDisc>& discs, std::int16_t maxRecord = catalogMaxRecord);
 
 // The raw record stored for `disc` in `base`, or empty when there is none.
 std::vector<std::uint8_t> storedRecord(const std::string& base, const plat::DiscDescription& disc);

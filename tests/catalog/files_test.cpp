@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "catalog/catalog_files.h"
 #include "catalog/disc_lookup.h"
@@ -291,33 +293,97 @@ TEST_F(Files, EveryFileOfACatalogFollowsTheUmask) {
     }
 }
 
-TEST_F(Files, ADiscSwappedWhileTheImportDialogIsOpenIsNoticedAfterIt) {
-    makeCatalog(dataDir() + "cddat", {StoredDisc{discA, "Artist A", "A", {}}, StoredDisc{discB, "Artist B", "B", {}}});
+// Where a catalog operation keeps the catalog busy across a dialog or a message box, a
+// disc exchanged meanwhile is handled by the first tick after it.
+class DiscSwappedWhileBusy : public Files, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DiscSwappedWhileBusy, IsNoticedAfterTheCatalogIsFree) {
+    const plat::DiscDescription first = discOfTracks(99, 5);  // long enough for a save the store refuses
+    makeCatalog(dataDir() + "cddat", {StoredDisc{first, "Artist A", "A", {}}, StoredDisc{discB, "Artist B", "B", {}}});
     makeCatalog(dataDir() + "other", {});
-    startProgram(discA);
+    startProgram(first);
     tick();
     ASSERT_EQ(field(ctl::artist), "Artist A");
     plat::setDialogItemText(mainWindow(), ctl::title, "A, edited");
     ASSERT_EQ(catalogDirty, 1);
-    script_->chooseFiles("Import catalog", {dataDir() + "other.st"});
-    script_->answerDialog("INSERT_CATALOG", [&](plat::testing::DialogDriver& d) {
+    const auto swap = [&] {
         eject();
         plat::testing::advanceTime(2000);
         insert(discB);
         plat::testing::advanceTime(2000);
-        EXPECT_EQ(discToc.trackLength[1], 100000) << "nothing changes while the catalog is busy";
-        d.press(plat::dialogId::cancel);
+        EXPECT_EQ(discToc.trackCount, 99) << "nothing changes while the catalog is busy";
+    };
+    switch (GetParam()) {
+    case 0:  // the Import dialog
+        script_->chooseFiles("Import catalog", {dataDir() + "other.st"});
+        script_->answerDialog("INSERT_CATALOG", [&](plat::testing::DialogDriver& d) {
+            swap();
+            d.press(plat::dialogId::cancel);
+        });
+        command(cmd::importCatalog);
+        break;
+    case 1:  // View's question before a delete
+        script_->answerDialog("DLG_CATALOG_VIEW", [](plat::testing::DialogDriver& d) {
+            d.selectLines(1000, {0});
+            d.press(1043);
+            d.press(1);
+        });
+        script_->answerMessageBox([&](const plat::testing::ModalRecord& box) {
+            EXPECT_EQ(box.text.substr(0, 14), "OK to delete: ");
+            swap();
+            return plat::answer::no;
+        });
+        command(cmd::viewCatalog);
+        break;
+    case 2:  // the store's message inside a save
+        for (int t = 1; t <= 99; ++t) std::snprintf(trackTitles[t], titleSize, "%s", std::string(50, 'x').c_str());
+        script_->answerMessageBox([&](const plat::testing::ModalRecord& box) {
+            EXPECT_NE(box.text.find("record length too great"), std::string::npos) << box.text;
+            swap();
+            return plat::answer::ok;
+        });
+        script_->answerMessageBox(plat::answer::ok, "Cannot write file: " + dataDir() + "cddat");
+        command(cmd::save);
+        break;
+    }
+    ASSERT_EQ(discToc.trackCount, 99);
+    // The removal first, with its question about A's edits (A still registered), then B.
+    const std::size_t boxes = script_->shownOf(plat::testing::ModalKind::messageBox).size();
+    script_->answerMessageBox([](const plat::testing::ModalRecord& box) {
+        EXPECT_EQ(box.text.substr(0, 42), "Would you like to save the changes made in");
+        EXPECT_EQ(discToc.trackCount, 99);
+        return plat::answer::no;
     });
-    command(cmd::importCatalog);
-    // The removal first, with its question about A's edits, then disc B.
-    script_->answerMessageBox(plat::answer::no, "Would you like to save the changes made in '" + dataDir() + "cddat'?");
     tick();
-    EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::messageBox).size(), 1u);
+    EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::messageBox).size(), boxes + 1);
+    EXPECT_EQ(discToc.trackCount, 2);
     EXPECT_EQ(discToc.trackLength[1], 200000);
     EXPECT_EQ(field(ctl::artist), "Artist B");
     clearCommands();
     command(cmd::trackBase + 2);
     EXPECT_EQ(playCommands(), std::vector<std::string>{"play cdrom from 202000"});
+}
+
+std::string busyPointName(const ::testing::TestParamInfo<int>& info) {
+    const char* const names[] = {"ImportDialog", "ViewDeleteQuestion", "StoreMessageInASave"};
+    return names[info.param];
+}
+INSTANTIATE_TEST_SUITE_P(Files, DiscSwappedWhileBusy, ::testing::Values(0, 1, 2), busyPointName);
+
+TEST_F(Files, ImportCopiesRecordsOverFiveThousandBytesAndThoseAfterThem) {
+    // 96 titles of 50 characters: 5018 bytes, within what the store admits.
+    const plat::DiscDescription long96 = discOfTracks(96, 5);
+    makeCatalog(dataDir() + "long", {StoredDisc{discA, "Before", "A", {}},
+                                     StoredDisc{long96, "Long", "L", std::vector<std::string>(96, std::string(50, 't'))},
+                                     StoredDisc{discC, "After", "C", {}}});
+    ASSERT_EQ(storedRecord(dataDir() + "long", long96).size(), 5018u);
+    startProgram();
+    script_->chooseFiles("Import catalog", {dataDir() + "long.st"});
+    script_->answerDialog("INSERT_CATALOG", [](plat::testing::DialogDriver& d) { d.press(1); });
+    command(cmd::importCatalog);
+    EXPECT_TRUE(script_->shownOf(plat::testing::ModalKind::messageBox).empty());
+    EXPECT_EQ(recordCount(dataDir() + "cddat"), 3);
+    EXPECT_EQ(storedRecord(dataDir() + "cddat", long96), storedRecord(dataDir() + "long", long96));
 }
 
 TEST(CatalogPaths, ALongPathIsShortenedInItsMiddle) {

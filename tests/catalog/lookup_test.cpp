@@ -218,3 +218,27 @@ TEST_F(Lookup, RecordsJustOverFiveThousandBytesReadBackInLookupAndView) {
     command(cmd::viewCatalog);
     EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::messageBox).size(), 0u);
 }
+
+TEST_F(Lookup, TheLongestRecordOfAnotherWritersCatalogReadsBack) {
+    // A set made for records of up to 6000 bytes holds a disc of 99 titles of 50
+    // characters: 122 + 99 * 51 = 5171 bytes, more than the player's own sets admit.
+    const plat::DiscDescription disc = discOfTracks(99, 5);
+    makeCatalog(base(), {StoredDisc{disc, "Other", "Writer", std::vector<std::string>(99, std::string(50, 'w'))}}, 6000);
+    ASSERT_EQ(storedRecord(base(), disc).size(), 5171u);
+    startProgram(disc);
+    tick();
+    EXPECT_TRUE(script_->shown().empty()) << script_->shown()[0].text;
+    EXPECT_EQ(field(ctl::artist), "Other");
+    EXPECT_EQ(std::string(trackTitles[99]), std::string(50, 'w'));
+    script_->answerDialog("DLG_CATALOG_VIEW", [](plat::testing::DialogDriver& d) {
+        EXPECT_EQ(d.lines(1000).size(), 1u);
+        d.press(1);
+    });
+    command(cmd::viewCatalog);
+    // Saved again in place: the record read back whole is rewritten.
+    type(ctl::title, "Again");
+    command(cmd::save);
+    const auto boxes = script_->shownOf(plat::testing::ModalKind::messageBox);
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text;
+    EXPECT_STREQ(reinterpret_cast<const char*>(storedRecord(base(), disc).data()) + 71, "WriterAgain");
+}
