@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -143,7 +144,8 @@ std::string rebuild(const std::string& source, const std::string& tmp, const Set
     return bt3ErrText();
   IsamFd* h = bt3Open(tmp.c_str(), kIsExclusive | kIsReadWrite);
   if (h == nullptr) return bt3ErrText();
-  char* buffer = bt3GetBuff(h, 0);
+  // Holds any record a set can keep (16-bit lengths), whatever this one admits.
+  char* buffer = bt3GetBuff(h, INT16_MAX);
   if (buffer == nullptr) {
     bt3Close(h);
     return "out of memory";
@@ -157,7 +159,10 @@ std::string rebuild(const std::string& source, const std::string& tmp, const Set
       result.dropped.push_back({r.number, "its bytes can no longer be read"});
       continue;
     }
-    if (bytes.size() > static_cast<size_t>(options.maxLength)) {
+    // The rebuilt set admits what the store admits (maxLength and its granule's
+    // rounding), so every record it took before is kept; a longer one is refused
+    // by the add before anything changes.
+    if (bytes.size() > static_cast<size_t>(INT16_MAX)) {
       result.dropped.push_back({r.number, "it is longer than the set admits"});
       continue;
     }
@@ -165,6 +170,8 @@ std::string rebuild(const std::string& source, const std::string& tmp, const Set
     const int16_t added = bt3VlAdd(h, buffer, static_cast<int16_t>(bytes.size()));
     if (added == 0) {
       result.dropped.push_back({r.number, "an earlier record has the same unique key"});
+    } else if (added < 0 && storeError.code == kErrVlTooLong) {
+      result.dropped.push_back({r.number, "it is longer than the set admits"});
     } else if (added < 0) {
       error = bt3ErrText();
       break;

@@ -277,6 +277,26 @@ TEST_F(SetCheckTest, RepairRebuildsTheIndexesFromTheRecordsAndKeepsACopy) {
   EXPECT_TRUE(checkVlSet("cat", options()).ok());
 }
 
+TEST_F(SetCheckTest, RepairKeepsRecordsUpToWhatTheStoreAdmits) {
+  // The set is made for 5000 bytes; the store admits 50 more (its granule's rounding).
+  IsamFd* h = bt3Open("cat", 0x4001);
+  ASSERT_NE(h, nullptr);
+  char* buf = bt3GetBuff(h, 0);
+  const std::vector<char> longest = catalogRecord(discKey(kRecords + 1), "Longest", "L", 5050);
+  std::memcpy(buf, longest.data(), longest.size());
+  ASSERT_GT(bt3VlAdd(h, buf, static_cast<int16_t>(longest.size())), 0) << bt3ErrText();
+  bt3FreeBuff(buf);
+  ASSERT_EQ(bt3Close(h), 0);
+  const Contents before = contentsOf("cat");
+  patch("cat.nx", [](std::vector<uint8_t>& b) { b[36] = static_cast<uint8_t>(b[36] + 1); });
+
+  const SetRepair r = repairVlSet("cat", repairOptions());
+  ASSERT_TRUE(r.done) << r.error;
+  EXPECT_TRUE(r.dropped.empty()) << r.dropped[0].reason;
+  EXPECT_EQ(r.kept, kRecords - deleted_ + 1);
+  EXPECT_EQ(contentsOf("cat").keys, before.keys);
+}
+
 TEST_F(SetCheckTest, RepairLeavesOutWhatDoesNotParseAndRepeatedUniqueKeys) {
   // Record 6 is not a version 100 record; record 8 carries record 7's disc key.
   const int32_t slot6 = slotOf(6), slot7 = slotOf(7), slot8 = slotOf(8);
