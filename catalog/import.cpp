@@ -93,10 +93,25 @@ std::string containsRecordsText(const std::string& path, std::int32_t count) {
 
 std::string pathInMiddleToFit(const std::string& path, const std::function<bool(const std::string&)>& fits) {
     if (fits(path)) return path;
-    // The end of the path (the catalog's own name) matters most: it keeps two thirds.
+    // Cuts fall between characters, never inside one of several UTF-8 bytes.
+    const auto startsCharacter = [&path](std::size_t at) {
+        return at == 0 || at >= path.size() || (static_cast<unsigned char>(path[at]) & 0xC0) != 0x80;
+    };
+    // The catalog's own name is kept whole while it fits, after as much of the start as fits.
+    const std::size_t slash = path.find_last_of('/');
+    if (slash != std::string::npos && slash > 0) {
+        for (std::size_t head = slash; head-- > 0;) {
+            if (!startsCharacter(head)) continue;
+            const std::string candidate = path.substr(0, head) + "..." + path.substr(slash);
+            if (fits(candidate)) return candidate;
+        }
+    }
+    // A name too long for that: the end of the path keeps two thirds of what fits.
     for (std::size_t keep = path.size(); keep-- > 0;) {
         const std::size_t head = keep / 3;
-        const std::string candidate = path.substr(0, head) + "..." + path.substr(path.size() - (keep - head));
+        const std::size_t tail = path.size() - (keep - head);
+        if (!startsCharacter(head) || !startsCharacter(tail)) continue;
+        const std::string candidate = path.substr(0, head) + "..." + path.substr(tail);
         if (fits(candidate)) return candidate;
     }
     return "...";

@@ -16,8 +16,9 @@ extern std::int32_t importCount;
 // one full path, or a directory followed by names.
 std::vector<std::string> splitSelection(const char* result, std::size_t size);
 
-// `path` as it fits where `fits` says: whole, or shortened in its middle to "..." with
-// its start and, longer, its end kept ("/home/ann/Mu...ld Discs/rock").
+// `path` as it fits where `fits` says: whole, or shortened in its middle to "...": the
+// start and the catalog's whole name ("/home/ann/Mu.../rock"), or, for a name too long
+// for that, the start and the longer end. Whole characters only.
 std::string pathInMiddleToFit(const std::string& path, const std::function<bool(const std::string&)>& fits);
 
 void importCatalogs();                        // command 116

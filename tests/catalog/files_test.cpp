@@ -387,27 +387,43 @@ TEST_F(Files, ImportCopiesRecordsOverFiveThousandBytesAndThoseAfterThem) {
 }
 
 TEST(CatalogPaths, ALongPathIsShortenedInItsMiddle) {
-    const std::string path = "/home/ann/Music/Catalogs of every kind/2024/rock and more";
     const auto atMost = [](std::size_t n) { return [n](const std::string& p) { return p.size() <= n; }; };
-    EXPECT_EQ(pathInMiddleToFit(path, atMost(100)), path);
-    const std::string shortened = pathInMiddleToFit(path, atMost(30));
-    EXPECT_EQ(shortened.size(), 30u);
-    EXPECT_EQ(shortened.substr(0, 9), "/home/ann");
-    EXPECT_NE(shortened.find("..."), std::string::npos);
-    EXPECT_EQ(shortened.substr(shortened.size() - 13), "rock and more");
-    EXPECT_EQ(pathInMiddleToFit(path, atMost(2)), "...");
+    struct Case {
+        std::string path;
+        std::size_t room;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"/home/ann/Music/rock", 100, "/home/ann/Music/rock"},
+        // The catalog's name whole, after as much of the start as fits.
+        {"/home/ann/Music/Catalogs of every kind/2024/rock and more", 30, "/home/ann/Mus.../rock and more"},
+        {"/home/ann/Music/Catalogs of every kind/2024/rock and more", 17, ".../rock and more"},
+        // A name too long for that: the start, and two thirds of what fits from the end.
+        {"/home/ann/Music/Catalogs/a very long catalog name indeed", 15, "/hom...e indeed"},
+        {"/home/ann/rock", 2, "..."},
+        // Never inside a character of several bytes: "ö" and "κ" are two bytes each.
+        {"/home/jörg/Δίσκοι/rock", 16, "/home/j.../rock"},
+        {"/home/jörg/Δίσκοι/rock", 17, "/home/jö.../rock"},
+        {"/Δίσκοι/καταλόγος", 12, "/Δ...γος"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = pathInMiddleToFit(c.path, atMost(c.room));
+        EXPECT_EQ(shown, c.shown) << c.path << " in " << c.room;
+        EXPECT_LE(shown.size(), std::max<std::size_t>(c.room, 3));
+    }
 }
 
 TEST_F(Files, TheImportDialogShowsTheRecordCountWhateverThePath) {
     const std::string deep = dataDir() + "a folder with a rather long name/and another one inside it/";
     std::filesystem::create_directories(deep);
-    makeCatalog(deep + "my collection of discs", {StoredDisc{discA, "One", "A", {}}, StoredDisc{discB, "Two", "B", {}}});
+    makeCatalog(deep + "my discs", {StoredDisc{discA, "One", "A", {}}, StoredDisc{discB, "Two", "B", {}}});
     startProgram();
-    script_->chooseFiles("Import catalog", {deep + "my collection of discs.st"});
+    script_->chooseFiles("Import catalog", {deep + "my discs.st"});
     script_->answerDialog("INSERT_CATALOG", [&](plat::testing::DialogDriver& d) {
         const std::string shown = d.text(1027);
-        EXPECT_EQ(shown.substr(shown.size() - std::string(" contains 2 records.").size()), " contains 2 records.");
-        EXPECT_NE(shown.find("..."), std::string::npos) << shown;
+        const std::string end = ".../my discs contains 2 records.";
+        ASSERT_GT(shown.size(), end.size()) << shown;
+        EXPECT_EQ(shown.substr(shown.size() - end.size()), end);
         const plat::WindowHandle label = plat::dialogItem(d.dialog(), 1027);
         EXPECT_LE(plat::controlTextWidth(label, shown), plat::clientRect(label).width()) << shown;
         // The screenshot: the text's ink stays inside the dialog, clear of both edges.
