@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,8 @@
 #include "tests/app/app_paths.h"
 #include "tests/mci/virtual_temp_dir.h"
 #include "tests/support/child_process.h"
+#include "tests/support/child_run.h"
+#include "tests/support/private_bus.h"
 
 using namespace sonavel_test;
 
@@ -35,10 +38,11 @@ bool waitFor(const std::function<bool()>& done, double seconds) {
     return true;
 }
 
-// Offscreen, and never the user's own session bus.
-ChildProcess::Options playerEnvironment(std::vector<std::string> more = {}) {
+// Offscreen, and never the user's own session bus (a private one, or none).
+ChildProcess::Options playerEnvironment(std::vector<std::string> more = {},
+                                        const std::string& bus = "unix:path=/nonexistent/bus") {
     ChildProcess::Options options;
-    options.env = {"QT_QPA_PLATFORM=offscreen", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus"};
+    options.env = {"QT_QPA_PLATFORM=offscreen", "DBUS_SESSION_BUS_ADDRESS=" + bus};
     options.env.insert(options.env.end(), more.begin(), more.end());
     options.stderrToOutput = true;
     return options;
@@ -76,6 +80,55 @@ TEST(ProgramEnd, TerminateAndInterruptCloseAsFileExitWithoutItsQuestion) {
         ASSERT_NE(stop, std::string::npos) << "onexit=2 stops the disc";
         EXPECT_NE(log.find("close cdrom", stop), std::string::npos);
     }
+}
+
+// The desktop's media controls, tried as a new user tries them: the built player at a
+// first start on the demo disc, on a session bus of the test's own, driven and read by
+// playerctl. The titles are the disc's CD-Text; the volume set is kept in the settings.
+TEST(MediaControls, PlayerctlPlaysPausesSkipsAndReadsTheDemoDiscsTitles) {
+    if (!programInstalled("playerctl") || !programInstalled("dbus-daemon"))
+        GTEST_SKIP() << "playerctl and dbus-daemon are needed: scripts/setup.sh installs them";
+    const PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+    TempDir dir;
+    const std::string data = dir.file("data");
+    std::filesystem::create_directories(data);
+    write(data + "/cdaudio.ini", "[drive]\nsink=none\n");
+    ChildProcess program({builtPlayer(), "--data-dir", data, "--image", buildTree() + "/app/sonavel-demo.cue"},
+                         playerEnvironment({}, bus.address()));
+    ASSERT_TRUE(program.started());
+
+    auto playerctl = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"playerctl", "--player=sonavel"});
+        return runToEnd(args, {{"DBUS_SESSION_BUS_ADDRESS=" + bus.address()}, false}, 10);
+    };
+    std::string seen;
+    // The player follows its drive once a second: what it shows may take that long.
+    auto shows = [&](const std::vector<std::string>& args, const std::string& expected) {
+        return waitFor([&] { return (seen = playerctl(args).output) == expected; }, 20);
+    };
+    const std::vector<std::string> titles = {"metadata", "--format", "{{artist}} - {{album}} - {{title}}"};
+    ASSERT_TRUE(shows(titles, "The Sonavel Demo Ensemble - Sonavel Demo Disc - Opening Chime\n"))
+        << seen << program.output();
+    EXPECT_EQ(playerctl({"status"}).output, "Stopped\n");
+
+    EXPECT_EQ(playerctl({"play"}).exitCode, 0);
+    EXPECT_TRUE(shows({"status"}, "Playing\n")) << seen;
+    EXPECT_TRUE(waitFor([&] { return std::atof(playerctl({"position"}).output.c_str()) > 0; }, 20));
+    EXPECT_EQ(playerctl({"next"}).exitCode, 0);
+    EXPECT_TRUE(shows({"metadata", "title"}, "Morning Bells\n")) << seen;
+    EXPECT_EQ(playerctl({"pause"}).exitCode, 0);
+    EXPECT_TRUE(shows({"status"}, "Paused\n")) << seen;
+    EXPECT_EQ(playerctl({"previous"}).exitCode, 0);
+    EXPECT_TRUE(shows({"metadata", "xesam:trackNumber"}, "1\n")) << seen;
+    EXPECT_EQ(playerctl({"volume", "0.5"}).exitCode, 0);
+    EXPECT_TRUE(shows({"volume"}, "0.500000\n")) << seen;
+    EXPECT_EQ(playerctl({"stop"}).exitCode, 0);
+    EXPECT_TRUE(shows({"status"}, "Stopped\n")) << seen;
+
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(20), 0) << program.output();
+    EXPECT_NE(readAll(data + "/sonavel.ini").find("Volume=500\n"), std::string::npos) << readAll(data + "/sonavel.ini");
 }
 
 TEST(Install, IntoAPrefixWithValidEntriesAndDataInTheUsersDirectory) {

@@ -6,8 +6,6 @@
 #include <QThread>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 
 #include "mpris/media_control.h"
 #include "platform/testing.h"
@@ -20,25 +18,6 @@ const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Propert
 const QString clientName = QStringLiteral("sonavel-test-client");
 
 }  // namespace
-
-PrivateBus::PrivateBus() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "sonavel-bus-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return;
-    directory_ = pattern;
-    daemon_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=1",
-                                 "--address=unix:dir=" + directory_},
-        ChildProcess::Options{});
-    // The daemon prints its address once it listens.
-    if (!daemon_->started() || !daemon_->waitForOutput("\n", 10)) return;
-    address_ = daemon_->output().substr(0, daemon_->output().find('\n'));
-}
-
-PrivateBus::~PrivateBus() {
-    daemon_.reset();
-    std::error_code ignored;
-    if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
-}
 
 QVariant ChangeRecorder::last(const QString& property) const {
     for (auto it = changes.rbegin(); it != changes.rend(); ++it)

@@ -16,24 +16,10 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/private_bus.h"
 #include "tests/support/program/program_fixture.h"
 
 namespace sonavel_test {
-
-// A dbus-daemon of the test's own, in a temporary directory; killed at the end.
-class PrivateBus {
-public:
-    PrivateBus();
-    ~PrivateBus();
-    PrivateBus(const PrivateBus&) = delete;
-    PrivateBus& operator=(const PrivateBus&) = delete;
-    const std::string& address() const { return address_; }
-
-private:
-    std::unique_ptr<ChildProcess> daemon_;
-    std::string directory_;
-    std::string address_;
-};
 
 // Records the PropertiesChanged signals of the player's interface.
 class ChangeRecorder : public QObject {
