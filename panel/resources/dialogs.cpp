@@ -36,7 +36,8 @@ plat::DialogTemplate optionsTemplate() {
         control(ControlKind::autoRadioButton, 1012, "&Eject CD", 85, 63, 38, 10),
         control(ControlKind::defaultPushButton, 1, "OK", 61, 210, 38, 14, cs::tabStop),
         control(ControlKind::pushButton, 2, "Cancel", 115, 210, 31, 14, cs::tabStop),
-        control(ControlKind::leftText, none, "FF/REW-interval (mm:ss):", 46, 12, 84, 8, cs::group),
+        // Two units further left than at first, so that the colon is not cut by the field.
+        control(ControlKind::leftText, none, "FF/REW-interval (mm:ss):", 44, 12, 86, 8, cs::group),
         control(ControlKind::vScrollBar, 1022, "", 153, 10, 8, 13),
         control(ControlKind::groupBox, none, "On exit ...", 5, 33, 134, 48),
         control(ControlKind::groupBox, none, "If iconic, display ...", 5, 84, 104, 43),
@@ -104,7 +105,8 @@ plat::DialogTemplate aboutTemplate() {
     plat::DialogTemplate t = dialog("About Sonavel", 22, 17, 184, 182);
     t.controls = {
         control(ControlKind::icon, none, "ICON_CDAUDIO", 5, 9, 18, 20),
-        control(ControlKind::icon, none, "ICON_CDAUDIO", 164, 9, 18, 20),
+        // The icon is drawn at its own 32 pixels: at 158 it keeps the left one's margin.
+        control(ControlKind::icon, none, "ICON_CDAUDIO", 158, 9, 18, 20),
         control(ControlKind::centredText, none, "Sonavel for Linux", 0, 14, 184, 8),
         control(ControlKind::centredText, none, "Version 1.01", 0, 26, 184, 9),
         control(ControlKind::defaultPushButton, 1, "OK", 72, 163, 40, 14, cs::group | cs::tabStop),

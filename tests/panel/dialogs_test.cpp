@@ -1,6 +1,12 @@
 // The Options, Start options, Exit and About dialogs.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
 #include <string>
 
 #include "panel/dialogs.h"
@@ -8,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "platform/window_internal.h"
 #include "player/app_state.h"
 #include "player/transport.h"
 #include "tests/support/program/program_fixture.h"
@@ -15,6 +22,60 @@
 using namespace sonavel_test;
 
 class Dialogs : public ProgramFixture {};
+
+namespace {
+
+// Lays a dialog out as its template says and ends it with OK or Cancel.
+plat::LResult endOnOkOrCancel(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam, plat::LParam) {
+    if (message == plat::msg::InitDialog) return 1;
+    if (message != plat::msg::Command) return 0;
+    const std::uint16_t id = plat::lowWord(wParam);
+    if (id != plat::dialogId::ok && id != plat::dialogId::cancel) return 0;
+    plat::endDialog(dialog, 1);
+    return 1;
+}
+
+// The width a control needs to show its whole text (0 for controls without one).
+int neededWidth(QWidget* control) {
+    if (auto* button = qobject_cast<QPushButton*>(control))
+        return button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&')) + 4;
+    if (auto* box = qobject_cast<QGroupBox*>(control))
+        return box->title().isEmpty() ? 0 : box->fontMetrics().horizontalAdvance(box->title());
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return button->text().isEmpty() ? 0 : button->sizeHint().width();  // check box, radio button
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text().isEmpty() ? 0 : label->sizeHint().width();
+    return 0;
+}
+
+}  // namespace
+
+// Laid out with this desktop's fonts, no control reaches past its dialog's edge and no
+// caption is cut.
+TEST_F(Dialogs, EveryControlLiesInsideItsDialogAndShowsItsWholeText) {
+    startProgram();
+    for (const char* name : {"OPTIONS", "DLG_START_OPTIONS", "EXIT_CDAUDIO", "ABOUTBOX", "DLG_PROGRAM",
+                             "DLG_CATALOG_VIEW", "INSERT_CATALOG", "DLG_LOOKUP", "DLG_LOOKUP_CHOOSER"}) {
+        SCOPED_TRACE(name);
+        int controls = 0;
+        script_->answerDialog(name, [&](plat::testing::DialogDriver& d) {
+            QWidget* client = plat::internal::clientWidgetOf(d.dialog());
+            ASSERT_NE(client, nullptr);
+            for (QWidget* control : client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                ++controls;
+                const QRect at = control->geometry();
+                const std::string what = std::string(control->metaObject()->className()) + " at " +
+                                         std::to_string(at.x()) + "," + std::to_string(at.y());
+                EXPECT_TRUE(client->rect().contains(at)) << what << " of " << at.width() << "x" << at.height()
+                                                         << " in " << client->width() << "x" << client->height();
+                EXPECT_LE(neededWidth(control), at.width()) << what;
+            }
+            d.pressEscape();
+        });
+        runDialog(name, mainWindow(), endOnOkOrCancel);
+        EXPECT_GT(controls, 1);
+    }
+}
 
 TEST_F(Dialogs, IntervalArrowsWalkTheListFromTheEntryShownLast) {
     struct Case {
