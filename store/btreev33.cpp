@@ -418,8 +418,10 @@ int16_t btreeSearch(const Index& ix, BtPage& a, BtItem& v, int32_t address) {
   return 0;
 }
 
-// A page as it lies in the cache, checked as readPage checks it but not
-// copied: items are read where they are. Null on a failure (recorded).
+// A page as it lies in the cache, not copied: items are read where they are.
+// Its count and first child are checked as readPage checks them; a search
+// looks at a few items only and checks each child it follows
+// (childFollowed). Null on a failure (recorded).
 const uint8_t* viewPage(const Index& ix, int32_t address) {
   if (!pageAddressOk(ix, address)) {
     BT_ERR(kFnReadPage, kErrInternal);
@@ -434,18 +436,20 @@ const uint8_t* viewPage(const Index& ix, int32_t address) {
   ++w.pages.reads;
   const int count = static_cast<int8_t>(buf[0]);
   const int32_t child0 = lioGet32(buf + 1);
-  const bool leaf = child0 == 0;
-  bool sound = count >= 0 && count <= ix.maxKeys && (leaf || pageAddressOk(ix, child0));
-  const uint8_t* p = buf + 5 + ix.keyLength;
-  for (int i = 0; sound && i < count; ++i, p += ix.keyLength + 8) {
-    const int32_t child = lioGet32(p);
-    sound = (child == 0) == leaf && (leaf || pageAddressOk(ix, child));
-  }
-  if (!sound) {
+  if (count < 0 || count > ix.maxKeys || (child0 != 0 && !pageAddressOk(ix, child0))) {
     BT_ERR(kFnReadPage, kErrInternal);
     return nullptr;
   }
   return buf;
+}
+
+// The child a search goes down to from a page whose first child is child0:
+// 0 below a leaf. -1 (recorded) when it does not fit the page: an item of a
+// leaf with a child, or of an inner page without one or outside the file.
+int32_t childFollowed(const Index& ix, int32_t child0, int32_t child) {
+  if (child0 == 0 ? child == 0 : pageAddressOk(ix, child)) return child;
+  BT_ERR(kFnReadPage, kErrInternal);
+  return -1;
 }
 
 // The search of trInsert without insert mode: from the root down, each page
@@ -480,7 +484,13 @@ int32_t trFind(const Index& ix) {
       std::memcpy(d->curKey, w.searchKey, ix.keyLength);
       return w.found;
     }
-    address = R < 0 ? lioGet32(page + 1) : lioGet32(items + static_cast<ptrdiff_t>(R) * itemSize + ix.keyLength);
+    const int32_t child0 = lioGet32(page + 1);
+    address = R < 0 ? child0
+                    : childFollowed(ix, child0, lioGet32(items + static_cast<ptrdiff_t>(R) * itemSize + ix.keyLength));
+    if (address < 0) {
+      for (int i = 0; i < level; ++i) BT_ERR(kFnBtreeSearch, 0);
+      return BT_ERR(kFnTrInsert, 0);
+    }
   }
   std::memcpy(d->curKey, w.searchKey, ix.keyLength);
   return 0;
@@ -993,18 +1003,28 @@ int32_t lioSrPrtl(LioFd* desc, const void* key, void* keyOut, int16_t wholeKey) 
   if (trInsert(ix, key, 0, false) < 0) return BT_ERR(kFnLioSrPrtl, 0);
   const int itemSize = ix.keyLength + 8;
   while (desc->depth > 0) {
+    // The pages of the path were checked by the search just made.
     const uint8_t* page = viewPage(ix, desc->path[desc->depth - 1]);
     if (page == nullptr) return BT_ERR(kFnLioSrPrtl, kErrInternal);
     const int count = static_cast<int8_t>(page[0]);
-    for (int j = 0; j < count; ++j) {
+    // The items are in index order: the first one not before the key by
+    // binary search.
+    int below = 0, above = count;
+    while (below < above) {
+      const int j = (below + above) / 2;
       const uint8_t* item = page + 5 + static_cast<ptrdiff_t>(j) * itemSize;
       int c = wholeKey ? lioKeyCmp(ix, w.searchKey, item)
                        : ix.direction * sign(compareParts(ix, w.searchKey, item));
       if (c <= 0) {
-        const BtItem entry{item, lioGet32(item + ix.keyLength + 4),
-                           lioGet32(item + ix.keyLength)};
-        return takeEntry(ix, entry, keyOut);
+        above = j;
+      } else {
+        below = j + 1;
       }
+    }
+    if (below < count) {
+      const uint8_t* item = page + 5 + static_cast<ptrdiff_t>(below) * itemSize;
+      const BtItem entry{item, lioGet32(item + ix.keyLength + 4), lioGet32(item + ix.keyLength)};
+      return takeEntry(ix, entry, keyOut);
     }
     desc->path[--desc->depth] = 0;
   }

@@ -34,7 +34,21 @@ int32_t leftmostLeaf(const Bytes& file, int32_t address) {
   return address;
 }
 
-enum class Op { Walk, Search, Insert, Delete };
+int32_t rightmostLeaf(const Bytes& file, int32_t address) {
+  for (int level = 0; level < kLioMaxDepth; ++level) {
+    DiskPage p = decodePage(file, address, 4);
+    if (p.child0 == 0) break;
+    address = p.items.back().child;
+  }
+  return address;
+}
+
+// The child field of the last item of the page at address (int32 keys).
+size_t lastChildAt(const Bytes& file, int32_t address) {
+  return static_cast<size_t>(address + 5 + (file[static_cast<size_t>(address)] - 1) * 12 + 4);
+}
+
+enum class Op { Walk, Search, SearchAboveAll, Insert, Delete };
 
 struct CorruptCase {
   const char* name;
@@ -56,6 +70,8 @@ int32_t run(LioFd* d, Op op) {
     }
     case Op::Search:
       return lioSearch(d, int32Key(2).data());
+    case Op::SearchAboveAll:  // down the last child of every page
+      return lioSearch(d, int32Key(2 * kKeys + 1).data());
     case Op::Insert:
       return lioInsert(d, int32Key(1000).data(), 1000);
     case Op::Delete:
@@ -115,6 +131,19 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"ChildPointingToItsParent",
                     [](Bytes& b, const Tree& t) { storetest::put32(b, t.root + 1, t.root); }, Op::Walk,
                     kErrInternal},
+        // The search looks at a few items of a page only: the child it
+        // follows is checked.
+        CorruptCase{"SearchFollowsAMissingChild",
+                    [](Bytes& b, const Tree& t) { storetest::put32(b, lastChildAt(b, t.root), 0); },
+                    Op::SearchAboveAll, kErrInternal},
+        CorruptCase{"SearchFollowsAChildBeyondTheFile",
+                    [](Bytes& b, const Tree& t) { storetest::put32(b, lastChildAt(b, t.root), 0x7FFFFF00); },
+                    Op::SearchAboveAll, kErrInternal},
+        CorruptCase{"SearchMeetsALeafItemWithAChild",
+                    [](Bytes& b, const Tree& t) {
+                      storetest::put32(b, lastChildAt(b, rightmostLeaf(b, t.root)), t.root);
+                    },
+                    Op::SearchAboveAll, kErrInternal},
         CorruptCase{"InnerPageWithALeafChild",
                     [](Bytes& b, const Tree& t) { storetest::put32(b, t.root + 5 + 4, 0); }, Op::Insert,
                     kErrInternal},
@@ -128,12 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
         // walk over for ever.
         CorruptCase{"RightmostKeyNotTheGreatest",
                     [](Bytes& b, const Tree& t) {
-                      int32_t leaf = t.root;
-                      for (int level = 0; level < kLioMaxDepth; ++level) {
-                        DiskPage p = decodePage(b, leaf, 4);
-                        if (p.child0 == 0) break;
-                        leaf = p.items.back().child;
-                      }
+                      int32_t leaf = rightmostLeaf(b, t.root);
                       int count = b[leaf];
                       storetest::put32(b, leaf + 5 + (count - 1) * (4 + 8), 1);
                     },
