@@ -609,7 +609,7 @@ LioFd* lioOpen(const char* path, uint16_t mode) {
     if (r > 0) got += static_cast<size_t>(r);
   }
   if (got < sizeof first) {
-    ::close(fd);
+    ioClose(fd);
     FAIL(kFnLioOpen, kErrLioInitialHead);
     return nullptr;
   }
@@ -618,13 +618,13 @@ LioFd* lioOpen(const char* path, uint16_t mode) {
   int16_t count = lioGet16(first + lioHdr::kCapacity);
   bool isData = (lioGet16(first + lioHdr::kType) & 15) == kLioDataType;
   if (count < 1 || (isData && count != 1)) {
-    ::close(fd);
+    ioClose(fd);
     FAIL(kFnLioOpen, kErrInternal);
     return nullptr;
   }
   LioFd* d = makeKeyDes(count);
   if (!d) {
-    ::close(fd);
+    ioClose(fd);
     FAIL(kFnLioOpen, kErrLioHeadAlloc);
     return nullptr;
   }

@@ -63,11 +63,6 @@ constexpr uint16_t kIndexFileMode = 0x4001;
 int32_t get32(const void* p) { return lioGet32(static_cast<const uint8_t*>(p)); }
 void put32(void* p, int32_t v) { lioPut32(static_cast<uint8_t*>(p), v); }
 
-bool fileExists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
 // The serial and record bytes in front of / in a buffer, and the image.
 uint8_t* recordOf(char* buffer) { return reinterpret_cast<uint8_t*>(buffer) - 4; }
 uint8_t* imageOf(const IsamFd* h) { return recordOf(h->recordImage); }
@@ -844,8 +839,9 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
     return nullptr;
   }
   std::string b(base);
-  if (fileExists(setFileName(b, ".dt"))) {
-    h->dataFile = lioOpen(setFileName(b, ".dt").c_str(), mode);
+  const std::string fixedFile = existingSetFile(b, ".dt");
+  if (!fixedFile.empty()) {
+    h->dataFile = lioOpen(fixedFile.c_str(), mode);
     if (h->dataFile == nullptr) {
       discardHandle(h, 0);
       errSet(kMod, kFnBt3Open, 0, __LINE__);
@@ -859,7 +855,7 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
       return nullptr;
     }
     h->recordLength = lioGet16(h->dataFile->header + lioHdr::kSlotSize);
-  } else if (fileExists(setFileName(b, ".st"))) {
+  } else if (!existingSetFile(b, ".st").empty()) {
     h->vlFile = vlOpen(base, mode);
     if (h->vlFile == nullptr) {
       discardHandle(h, 0);
@@ -964,11 +960,12 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
 int16_t bt3Close(IsamFd* h) {
   if (h == nullptr) return errSet(kMod, kFnBt3Close, kErrBadArgs, __LINE__);
   int16_t result = 0;
-  // The closes' header writes reach the files together; the exclusive holder,
-  // which keeps every lock of the set to the end, also removes the journal.
+  // The closes' header writes reach the files together. The emptied journal
+  // stays beside the set (an empty journal is a committed one): made anew and
+  // removed again for every open and close, it cost the file system more than
+  // the lookup between them.
   bool inTxn = jnBegin(h->journal) == 0;
   if (!inTxn) result = errSet(kMod, kFnBt3Close, 0, __LINE__);
-  if (inTxn && (dataMode(h) & kIsExclusive) != 0) jnRemoveAtCommit();
   if (h->vlFile != nullptr ? vlClose(h->vlFile) < 0 : lioClose(h->dataFile) < 0) {
     result = errSet(kMod, kFnBt3Close, 0, __LINE__);
   }
@@ -1074,8 +1071,8 @@ int16_t bt3Unlink(const char* base) {
 
 int16_t bt3Kind(const char* base) {
   std::string b(base);
-  if (fileExists(setFileName(b, ".dt"))) return kIsKindFixed;
-  if (fileExists(setFileName(b, ".mp"))) return kIsKindVariable;
+  if (!existingSetFile(b, ".dt").empty()) return kIsKindFixed;
+  if (!existingSetFile(b, ".mp").empty()) return kIsKindVariable;
   return kIsKindNone;
 }
 

@@ -3,6 +3,7 @@
 #include "store/journal.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,6 +37,15 @@ constexpr int kLockedRoles[] = {2, 0, 1, 4};
 JnDurability durability = kJnDurable;
 IoWriteHook writeHook = nullptr;
 void* writeHookContext = nullptr;
+
+// The system's id of this process, asked once; a fork() child asks again.
+pid_t ownPid = 0;
+void forgetPidInChild() { ownPid = 0; }
+pid_t processId() {
+  static const bool forgetsInChild = pthread_atfork(nullptr, nullptr, forgetPidInChild) == 0;
+  if (ownPid == 0 || !forgetsInChild) ownPid = ::getpid();
+  return ownPid;
+}
 
 // ---------------------------------------------------------------------------
 // Little-endian fields and the checksum.
@@ -188,22 +198,48 @@ void keep(Extents& extents, int64_t start, const uint8_t* bytes, size_t size) {
 // ---------------------------------------------------------------------------
 // The transaction.
 
+// A descriptor met in the transaction and the file it is open on. No
+// descriptor of the store is closed before the transaction ends (ioClose), so
+// its file stays the same until then.
+struct DescriptorFile {
+  int fd;
+  dev_t dev;
+  ino_t ino;
+};
+
 struct Transaction {
   bool active = false;
-  bool removeJournal = false;
   Journal* journal = nullptr;
   std::vector<FileChanges> files;
+  std::vector<DescriptorFile> descriptors;
   std::vector<int> closeAtEnd;
   std::vector<int> unlockAtEnd;
 };
 Transaction txn;
 
 FileChanges* changesOf(int fd, bool create) {
+  auto known = std::find_if(txn.descriptors.begin(), txn.descriptors.end(),
+                            [fd](const DescriptorFile& d) { return d.fd == fd; });
   struct stat st {};
-  if (::fstat(fd, &st) != 0) return nullptr;
+  bool looked = false;
+  DescriptorFile file{fd, 0, 0};
+  if (known != txn.descriptors.end()) {
+    file = *known;
+  } else {
+    if (::fstat(fd, &st) != 0) return nullptr;
+    looked = true;
+    file = DescriptorFile{fd, st.st_dev, st.st_ino};
+    try {
+      txn.descriptors.push_back(file);
+    } catch (const std::bad_alloc&) {
+      // not remembered: looked up again next time
+    }
+  }
   for (FileChanges& f : txn.files)
-    if (f.dev == st.st_dev && f.ino == st.st_ino) return &f;
+    if (f.dev == file.dev && f.ino == file.ino) return &f;
   if (!create) return nullptr;
+  // The file's first change: its length now is the one to restore.
+  if (!looked && ::fstat(fd, &st) != 0) return nullptr;
   FileChanges f;
   f.dev = st.st_dev;
   f.ino = st.st_ino;
@@ -249,10 +285,13 @@ int16_t journalFile(Journal* j) {
       onDisk.st_dev == held.st_dev && onDisk.st_ino == held.st_ino)
     return 0;
   if (j->fd >= 0) ::close(j->fd);
-  bool existed = ::access(j->path.c_str(), F_OK) == 0;
+  // The open itself tells whether the journal is there already.
+  j->fd = ::open(j->path.c_str(), O_RDWR | O_CLOEXEC);
+  if (j->fd >= 0) return 0;
+  if (errno != ENOENT) return FAIL(kErrOpen);
   j->fd = ::open(j->path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (j->fd < 0) return FAIL(existed ? kErrOpen : kErrCreat);
-  if (!existed) syncDirectoryOf(j->path);
+  if (j->fd < 0) return FAIL(kErrCreat);
+  syncDirectoryOf(j->path);
   return 0;
 }
 
@@ -370,7 +409,6 @@ int16_t jnCommit(bool syncFiles) {
   bool changed = false;
   for (const FileChanges& f : txn.files) changed = changed || !f.extents.empty();
   if (!changed) {
-    if (txn.removeJournal) ::unlink(j->path.c_str());
     endTransaction();
     return 0;
   }
@@ -379,7 +417,7 @@ int16_t jnCommit(bool syncFiles) {
   uint32_t entries = 0;
   try {
     put32(image, kFormat);
-    put32(image, static_cast<uint32_t>(::getpid()));
+    put32(image, static_cast<uint32_t>(processId()));
     put32(image, 0);
     for (FileChanges& f : txn.files) {
       if (f.extents.empty()) continue;
@@ -419,7 +457,6 @@ int16_t jnCommit(bool syncFiles) {
   for (const FileChanges& f : txn.files)
     if (!f.extents.empty() && !sync(f.fd)) return failCommit(j, kErrLioFsync, true);
   if (!cut(j->fd, 0)) return failCommit(j, kErrWrite, true);
-  if (txn.removeJournal) ::unlink(j->path.c_str());
   endTransaction();
   return 0;
 }
@@ -438,10 +475,6 @@ bool jnUnlockAtEnd(int fd) {
 void jnKeepLock(int fd) {
   if (!txn.active) return;
   txn.unlockAtEnd.erase(std::remove(txn.unlockAtEnd.begin(), txn.unlockAtEnd.end(), fd), txn.unlockAtEnd.end());
-}
-
-void jnRemoveAtCommit() {
-  if (txn.active) txn.removeJournal = true;
 }
 
 // ---------------------------------------------------------------------------

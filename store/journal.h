@@ -115,10 +115,6 @@ bool jnUnlockAtEnd(int fd);
 // The header lock of fd taken again inside the transaction: it stays held.
 void jnKeepLock(int fd);
 
-// Removes the journal's file at the commit of the active transaction, while
-// the set's locks are still held (the exclusive holder's close).
-void jnRemoveAtCommit();
-
 // A hook called before every write the store makes to its files (writes,
 // the journal's writes and cuts, syncs). It returns 0 to let the write
 // happen, or an errno value with which the write then fails. Tests use it to

@@ -13,11 +13,16 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-std::string setFileName(const std::string& base, const char* extension) {
+std::string existingSetFile(const std::string& base, const char* extension) {
   std::string name = base + extension;
   if (exists(name)) return name;
   std::string capitals = base;
   for (const char* c = extension; *c != '\0'; ++c)
     capitals += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-  return exists(capitals) ? capitals : name;
+  return exists(capitals) ? capitals : std::string();
+}
+
+std::string setFileName(const std::string& base, const char* extension) {
+  std::string name = existingSetFile(base, extension);
+  return name.empty() ? base + extension : name;
 }

@@ -8,3 +8,7 @@
 // base + extension when that file exists or neither form does (a file to be created);
 // base + the extension in capitals when only that one exists.
 std::string setFileName(const std::string& base, const char* extension);
+
+// The name under which the file exists (either form, as setFileName picks), or
+// an empty string when neither does.
+std::string existingSetFile(const std::string& base, const char* extension);

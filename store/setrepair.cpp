@@ -98,10 +98,13 @@ std::string freshCopyBase(const std::string& base) {
   }
 }
 
-// Copies the set's files that exist to copyBase. "" or why not (the partial copy is removed).
+// Copies the set's files that exist to copyBase; an empty journal (a committed
+// one) holds nothing to keep. "" or why not (the partial copy is removed).
 std::string copySet(const std::string& base, const std::string& copyBase) {
   for (const char* ext : kSetFiles) {
-    if (!exists(base + ext)) continue;
+    struct stat st {};
+    if (::stat((base + ext).c_str(), &st) != 0) continue;
+    if (std::strcmp(ext, ".jn") == 0 && st.st_size == 0) continue;
     const std::string why = copyFile(base + ext, copyBase + ext);
     if (!why.empty()) {
       for (const char* e : kSetFiles) ::unlink((copyBase + e).c_str());
