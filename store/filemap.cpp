@@ -45,7 +45,7 @@ bool FileMap::cover(int fd, int64_t end) {
 }
 
 const uint8_t* FileMap::view(int fd, int64_t offset, size_t n) {
-  if (offset < 0 || jnActive()) return nullptr;
+  if (offset < 0 || jnKeeps(fd, offset, n)) return nullptr;
   if (ioCuts() != cutsSeen_) {
     cutsSeen_ = ioCuts();
     fileSize_ = 0;  // look at the size again before touching the mapping

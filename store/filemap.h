@@ -6,8 +6,8 @@
 // the file's size once and maps further, and so does the first read after a
 // rollback cut a store file shorter. The first few reads are left to the
 // caller's system calls, so a handle opened for one lookup maps nothing.
-// Inside a transaction of the journal nothing is read through it: the
-// transaction's own writes are not in the file yet.
+// Inside a transaction of the journal bytes the transaction has written are
+// not read through it: they are not in the file yet.
 #pragma once
 
 #include <cstddef>

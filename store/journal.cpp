@@ -277,13 +277,11 @@ struct Journal {
 
 namespace {
 
-// The journal's file, made when first needed; a file replaced or removed on
-// disk since (by another process's close) is opened anew.
+// The journal's file, made when first needed; one removed from the disk since
+// (a repair, an unlink of the set) is made anew.
 int16_t journalFile(Journal* j) {
-  struct stat onDisk {}, held {};
-  if (j->fd >= 0 && ::stat(j->path.c_str(), &onDisk) == 0 && ::fstat(j->fd, &held) == 0 &&
-      onDisk.st_dev == held.st_dev && onDisk.st_ino == held.st_ino)
-    return 0;
+  struct stat held {};
+  if (j->fd >= 0 && ::fstat(j->fd, &held) == 0 && held.st_nlink > 0) return 0;
   if (j->fd >= 0) ::close(j->fd);
   // The open itself tells whether the journal is there already.
   j->fd = ::open(j->path.c_str(), O_RDWR | O_CLOEXEC);
@@ -479,6 +477,18 @@ void jnKeepLock(int fd) {
 
 // ---------------------------------------------------------------------------
 // Transfers.
+
+bool jnKeeps(int fd, int64_t offset, size_t size) {
+  if (!txn.active) return false;
+  const FileChanges* f = txn.files.empty() ? nullptr : changesOf(fd, false);
+  if (f == nullptr) return false;
+  const int64_t stop = offset + static_cast<int64_t>(size);
+  if (stop > f->length) return true;
+  auto it = f->extents.upper_bound(offset);
+  if (it != f->extents.begin() && std::prev(it)->first + static_cast<int64_t>(std::prev(it)->second.size()) > offset)
+    return true;
+  return it != f->extents.end() && it->first < stop;
+}
 
 ssize_t ioRead(int fd, void* buffer, size_t size, int64_t offset) {
   FileChanges* f = txn.active && !txn.files.empty() ? changesOf(fd, false) : nullptr;

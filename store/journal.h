@@ -101,6 +101,12 @@ int16_t jnRecover(const char* base);
 ssize_t ioRead(int fd, void* buffer, size_t size, int64_t offset);
 ssize_t ioWrite(int fd, const void* buffer, size_t size, int64_t offset);
 
+// True while the active transaction keeps writes of fd's file that lie within
+// [offset, offset + size), or the range reaches past the file's length at its
+// first change: then only ioRead shows those bytes as the transaction sees
+// them. False outside a transaction.
+bool jnKeeps(int fd, int64_t offset, size_t size);
+
 // Closes a store file: at once outside a transaction, at its end inside one.
 int ioClose(int fd);
 

@@ -1,6 +1,7 @@
 // The read-only mapping of a file this process holds: it shows what the
 // process's own writes put there, also after the file outgrew the mapping,
-// and never serves bytes past the end of the file.
+// never serves bytes past the end of the file, and inside a journal
+// transaction never the bytes the transaction has written.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "store/filemap.h"
+#include "store/journal.h"
 #include "tests/store/store_test_util.h"
 
 namespace {
@@ -65,6 +67,30 @@ TEST_F(FileMapTest, LeavesReadsPastTheEndToTheCaller) {
   EXPECT_EQ(firstByte(map, -1, 1), -1);
   writeAt(1000, 8, 1);
   EXPECT_EQ(firstByte(map, 1000, 1), 8) << "the file grew: the byte is there now";
+}
+
+TEST_F(FileMapTest, InATransactionLeavesTheBytesItWroteToTheCaller) {
+  writeAt(0, 1, 8192);
+  FileMap map;
+  warm(map);
+  Journal* journal = jnOpen("mapped");
+  ASSERT_NE(journal, nullptr);
+  ASSERT_EQ(jnBegin(journal), 0);
+  const std::vector<uint8_t> kept(100, 9);
+  ASSERT_EQ(ioWrite(fd_, kept.data(), kept.size(), 1000), 100);
+  EXPECT_EQ(firstByte(map, 0, 1000), 1) << "before the kept bytes";
+  EXPECT_EQ(firstByte(map, 1100, 500), 1) << "after them";
+  EXPECT_EQ(firstByte(map, 1099, 1), -1) << "their last byte";
+  EXPECT_EQ(firstByte(map, 900, 101), -1) << "a range reaching into them";
+  std::vector<uint8_t> seen(300);
+  ASSERT_EQ(ioRead(fd_, seen.data(), seen.size(), 900), 300);
+  EXPECT_EQ(seen[99], 1);
+  EXPECT_EQ(seen[100], 9);
+  EXPECT_EQ(seen[199], 9);
+  EXPECT_EQ(seen[200], 1);
+  jnAbort();
+  EXPECT_EQ(firstByte(map, 1000, 100), 1) << "the transaction is over";
+  jnClose(journal, false);
 }
 
 }  // namespace
