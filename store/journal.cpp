@@ -341,6 +341,49 @@ void rollBack(Journal* j) {
   for (FileChanges& f : j->undo) f.fd = ::dup(f.fd);
 }
 
+// One write of a commit: a stretch of a kept extent.
+struct Write {
+  int fd;
+  int64_t offset;
+  const uint8_t* bytes;
+  size_t size;
+};
+
+// A stretch [from, to) of a kept extent.
+struct Stretch {
+  size_t from;
+  size_t to;
+};
+
+// Unchanged bytes between two changed ones that are still written with them:
+// one write costs more than the bytes (a header block changes at a few places
+// up to 2 500 bytes apart).
+constexpr size_t kJoinGap = 2048;
+
+// The stretches of kept that differ from original (the file's bytes under its
+// first original.size() bytes), joined across short unchanged gaps; whatever
+// lies past original is one stretch (the file grows there).
+std::vector<Stretch> changedStretches(const std::vector<uint8_t>& kept, const std::vector<uint8_t>& original) {
+  std::vector<Stretch> out;
+  const size_t n = original.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (kept[i] == original[i]) continue;
+    if (!out.empty() && i - out.back().to <= kJoinGap) {
+      out.back().to = i + 1;
+    } else {
+      out.push_back(Stretch{i, i + 1});
+    }
+  }
+  if (kept.size() > n) {
+    if (!out.empty() && n - out.back().to <= kJoinGap) {
+      out.back().to = kept.size();
+    } else {
+      out.push_back(Stretch{n, kept.size()});
+    }
+  }
+  return out;
+}
+
 int16_t failCommit(Journal* j, int16_t code, bool filesTouched) {
   if (filesTouched)
     rollBack(j);
@@ -411,7 +454,11 @@ int16_t jnCommit(bool syncFiles) {
     return 0;
   }
   // The journal: what the files hold now where they are about to change.
+  // Only the stretches of a kept write that differ from the file's bytes are
+  // written (and journaled): a header block written back whole usually
+  // changes in a few fields, often in none.
   std::vector<uint8_t> image(std::begin(kMagic), std::end(kMagic));
+  std::vector<Write> writes;
   uint32_t entries = 0;
   try {
     put32(image, kFormat);
@@ -421,15 +468,23 @@ int16_t jnCommit(bool syncFiles) {
       if (f.extents.empty()) continue;
       f.role = roleOf(j, f.dev, f.ino);
       for (const auto& [offset, bytes] : f.extents) {
-        if (offset >= f.length) continue;
-        size_t n = static_cast<size_t>(std::min<int64_t>(f.length - offset, static_cast<int64_t>(bytes.size())));
+        const size_t n = offset >= f.length ? 0
+                         : static_cast<size_t>(std::min<int64_t>(f.length - offset, static_cast<int64_t>(bytes.size())));
         std::vector<uint8_t> original(n);
-        if (readFully(f.fd, original.data(), n, offset) != static_cast<ssize_t>(n)) return failCommit(j, kErrRead, false);
-        if (f.role >= 0) {
-          addEntry(image, f.role, kKindBytes, offset, &original);
-          ++entries;
+        if (n > 0 && readFully(f.fd, original.data(), n, offset) != static_cast<ssize_t>(n))
+          return failCommit(j, kErrRead, false);
+        for (const Stretch& d : changedStretches(bytes, original)) {
+          writes.push_back(Write{f.fd, offset + static_cast<int64_t>(d.from), bytes.data() + d.from, d.to - d.from});
+          if (d.from >= n) continue;  // past the file's end: its length entry restores it
+          std::vector<uint8_t> before(original.begin() + static_cast<std::ptrdiff_t>(d.from),
+                                      original.begin() + static_cast<std::ptrdiff_t>(std::min(d.to, n)));
+          const int64_t at = offset + static_cast<int64_t>(d.from);
+          if (f.role >= 0) {
+            addEntry(image, f.role, kKindBytes, at, &before);
+            ++entries;
+          }
+          f.originals.emplace_back(at, std::move(before));
         }
-        f.originals.emplace_back(offset, std::move(original));
       }
       if (f.role >= 0 && f.end() > f.length) {
         addEntry(image, f.role, kKindLength, f.length, nullptr);
@@ -438,6 +493,10 @@ int16_t jnCommit(bool syncFiles) {
     }
   } catch (const std::bad_alloc&) {
     return failCommit(j, kErrNoMemory, false);
+  }
+  if (writes.empty()) {  // every kept byte is what the files hold already
+    endTransaction();
+    return 0;
   }
   for (int i = 0; i < 4; ++i) image[12 + i] = static_cast<uint8_t>(entries >> (8 * i));
 
@@ -448,12 +507,13 @@ int16_t jnCommit(bool syncFiles) {
   if (writeFully(j->fd, image.data(), image.size(), 0) != static_cast<ssize_t>(image.size()))
     return failCommit(j, kErrWrite, false);
   if (!sync(j->fd)) return failCommit(j, kErrLioFsync, false);
-  for (const FileChanges& f : txn.files)
-    for (const auto& [offset, bytes] : f.extents)
-      if (writeFully(f.fd, bytes.data(), bytes.size(), offset) != static_cast<ssize_t>(bytes.size()))
-        return failCommit(j, kErrWrite, true);
-  for (const FileChanges& f : txn.files)
-    if (!f.extents.empty() && !sync(f.fd)) return failCommit(j, kErrLioFsync, true);
+  for (const Write& w : writes)
+    if (writeFully(w.fd, w.bytes, w.size, w.offset) != static_cast<ssize_t>(w.size))
+      return failCommit(j, kErrWrite, true);
+  for (const FileChanges& f : txn.files) {
+    const bool written = std::any_of(writes.begin(), writes.end(), [&f](const Write& w) { return w.fd == f.fd; });
+    if (written && !sync(f.fd)) return failCommit(j, kErrLioFsync, true);
+  }
   if (!cut(j->fd, 0)) return failCommit(j, kErrWrite, true);
   endTransaction();
   return 0;
