@@ -518,7 +518,9 @@ using namespace internal;
 std::int32_t controlTextWidth(WindowHandle control, const std::string& text) {
     WindowRecord* record = findWindow(control);
     if (!record || !record->widget) return 0;
-    return record->widget->fontMetrics().horizontalAdvance(withoutMnemonics(text));
+    // Only captions turn "&x" into an underlined x; lists and edits show the "&".
+    const bool caption = record->type != ControlType::listBox && record->type != ControlType::edit;
+    return record->widget->fontMetrics().horizontalAdvance(caption ? withoutMnemonics(text) : toQt(text));
 }
 
 ControlType controlType(WindowHandle window) {

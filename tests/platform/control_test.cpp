@@ -339,5 +339,27 @@ TEST_F(ControlTest, StaticTextAlignment) {
     }
 }
 
+// A caption's "&" marks its mnemonic and takes no room; a list line or an edit shows it.
+TEST_F(ControlTest, TextWidthCountsAnAmpersandWhereTheControlShowsIt) {
+    const WindowHandle w = makeWindow();
+    struct Case {
+        const char* kind;
+        std::uint32_t style;
+        bool showsAmpersand;
+    };
+    for (const Case& c : {Case{"static", style::textLeft, false}, Case{"button", 0, false},
+                          Case{"listbox", style::listUseTabStops, true}, Case{"edit", style::border, true}}) {
+        SCOPED_TRACE(c.kind);
+        const WindowHandle control = makeControl(w, c.kind, c.style, 0, "");
+        const std::int32_t plain = controlTextWidth(control, "Karl Bohm");
+        const std::int32_t marked = controlTextWidth(control, "&Karl Bohm");
+        if (c.showsAmpersand) {
+            EXPECT_GT(marked, plain);
+        } else {
+            EXPECT_EQ(marked, plain);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace plat::test
