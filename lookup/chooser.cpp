@@ -1,9 +1,12 @@
 #include "lookup/chooser.h"
 
+#include <optional>
+
 #include "panel/dialogs.h"
 #include "platform/control.h"
 #include "platform/dialog.h"
 #include "platform/message.h"
+#include "platform/text/codepage.h"
 #include "platform/window.h"
 
 namespace lookup {
@@ -12,10 +15,36 @@ namespace {
 // What the open chooser lists and what was picked; lives while the dialog runs.
 const std::vector<std::string>* shownLines = nullptr;
 
+// Where the list's columns start, in dialog units: title, year, country, tracks.
+const std::vector<std::int32_t> columnStops = {80, 170, 194, 226};
+// Room left between a column's text and the next column, in dialog units.
+constexpr std::int32_t columnGap = 2;
+
+// `line` with each of its cells but the last cut (by whole characters) to its column in
+// the list's own font, so that every column starts at its tab stop however long an
+// artist or a title is.
+std::string fittedToColumns(plat::WindowHandle dialog, plat::WindowHandle list, const std::string& line) {
+    std::string fitted;
+    std::size_t from = 0;
+    for (std::size_t column = 0; column < columnStops.size(); ++column) {
+        const std::size_t tab = line.find('\t', from);
+        if (tab == std::string::npos) break;
+        std::string cell = line.substr(from, tab - from);
+        const std::int32_t start = column == 0 ? 0 : columnStops[column - 1];
+        const std::optional<plat::Rect> room =
+            plat::mapDialogRect(dialog, {0, 0, columnStops[column] - start - columnGap, 0});
+        while (room && !cell.empty() && plat::controlTextWidth(list, cell) > room->width())
+            cell = codepage::withoutLastCharacter(cell);
+        fitted += cell + '\t';
+        from = tab + 1;
+    }
+    return fitted + line.substr(from);
+}
+
 void onInit(plat::WindowHandle dialog) {
     const plat::WindowHandle list = plat::dialogItem(dialog, chooserId::list);
-    plat::listSetTabStops(list, {80, 170, 194, 226});
-    for (const std::string& line : *shownLines) plat::listAddString(list, line);
+    plat::listSetTabStops(list, columnStops);
+    for (const std::string& line : *shownLines) plat::listAddString(list, fittedToColumns(dialog, list, line));
     plat::listSetCurSel(list, 0);
 }
 

@@ -209,6 +209,53 @@ TEST_F(TitleLookup, SeveralMatchesGoToTheChooserAndThePickFillsTheFields) {
     EXPECT_EQ(catalogDirty, 1);
 }
 
+// Two matches whose artist and title are wider than their columns.
+constexpr const char* mbLongReleases = R"({
+  "id": "49HHV7Eb8UKF3aQiNmu1GR8vKTY-",
+  "releases": [
+    { "title": "Symfonie č. 9 „Z Nového světa“", "date": "1976", "country": "DE",
+      "artist-credit": [ { "name": "Wiener Philharmoniker", "joinphrase": " & " }, { "name": "Karl Böhm" } ],
+      "media": [ { "position": 1, "track-count": 6, "discs": [ { "id": "49HHV7Eb8UKF3aQiNmu1GR8vKTY-" } ],
+                   "tracks": [ { "title": "L1" }, { "title": "L2" }, { "title": "L3" },
+                               { "title": "L4" }, { "title": "L5" }, { "title": "L6" } ] } ] },
+    { "title": "Short", "date": "1984", "country": "GB",
+      "artist-credit": [ { "name": "The Band" } ],
+      "media": [ { "position": 1, "track-count": 6, "discs": [ { "id": "49HHV7Eb8UKF3aQiNmu1GR8vKTY-" } ],
+                   "tracks": [ { "title": "S1" }, { "title": "S2" }, { "title": "S3" },
+                               { "title": "S4" }, { "title": "S5" }, { "title": "S6" } ] } ] } ] })";
+
+TEST_F(TitleLookup, TheChooserCutsLongTextsToTheirColumnsAndThePickKeepsThemWhole) {
+    const std::string artist = "Wiener Philharmoniker & Karl B\xC3\xB6hm";
+    const std::string title = "Symfonie \xC4\x8D. 9 \xE2\x80\x9EZ Nov\xC3\xA9ho sv\xC4\x9Bta\xE2\x80\x9C";
+    Answers a;
+    a.musicBrainz = {200, mbLongReleases, "application/json"};
+    answer(a);
+    startWith(false, exampleDisc());
+    tick();
+    script_->answerDialog("DLG_LOOKUP", waitForTheLookup);
+    script_->answerDialog("DLG_LOOKUP_CHOOSER", [&](plat::testing::DialogDriver& d) {
+        const std::vector<std::string> lines = d.lines(chooserList);
+        ASSERT_EQ(lines.size(), 2u);
+        std::vector<std::string> cells;
+        std::size_t from = 0;
+        for (std::size_t tab; (tab = lines[0].find('\t', from)) != std::string::npos; from = tab + 1)
+            cells.push_back(codepage::toUtf8(lines[0].substr(from, tab - from)));
+        cells.push_back(lines[0].substr(from));
+        ASSERT_EQ(cells.size(), 5u) << lines[0];
+        for (const auto& [shown, whole] : {std::pair{cells[0], artist}, std::pair{cells[1], title}}) {
+            EXPECT_FALSE(shown.empty());
+            EXPECT_LT(shown.size(), whole.size()) << shown;
+            EXPECT_EQ(whole.substr(0, shown.size()), shown) << "cut by whole characters";
+        }
+        EXPECT_EQ(std::vector<std::string>(cells.begin() + 2, cells.end()), (std::vector<std::string>{"1976", "DE", "6"}));
+        EXPECT_EQ(lines[1], "The Band\tShort\t1984\tGB\t6");
+        d.press(chooserUse);
+    });
+    ASSERT_TRUE(choose(cmd::lookUpTitles));
+    EXPECT_EQ(codepage::toUtf8(field(ctl::artist)), artist);
+    EXPECT_EQ(codepage::toUtf8(field(ctl::title)), title);
+}
+
 TEST_F(TitleLookup, NoneInTheChooserOrAFailureLeavesTheFieldsAsTheyWere) {
     startWith(false, exampleDisc());
     tick();
