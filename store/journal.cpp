@@ -18,6 +18,7 @@
 
 #include "store/errors.h"
 #include "store/lock.h"
+#include "store/names.h"
 
 #define FAIL(code) errSet(kModJournal, 0, (code), __LINE__)
 
@@ -301,7 +302,7 @@ int roleOf(Journal* j, dev_t dev, ino_t ino) {
     if (k.dev == dev && k.ino == ino) return k.role;
   for (int r = 0; r < kRoles; ++r) {
     struct stat st {};
-    if (::stat((j->base + kExtensions[r]).c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino) {
+    if (::stat(setFileName(j->base, kExtensions[r]).c_str(), &st) == 0 && st.st_dev == dev && st.st_ino == ino) {
       j->known.push_back(Journal::Known{dev, ino, r});
       return r;
     }
@@ -622,7 +623,7 @@ int16_t jnRecover(const char* base) {
     if (journal >= 0) ::close(journal);
     return result;
   };
-  for (int r = 0; r < kRoles; ++r) fds[r] = ::open((b + kExtensions[r]).c_str(), O_RDWR | O_CLOEXEC);
+  for (int r = 0; r < kRoles; ++r) fds[r] = ::open(setFileName(b, kExtensions[r]).c_str(), O_RDWR | O_CLOEXEC);
   // Under every header lock of the set no operation of a live process is
   // under way: what the journal holds was left by one that is gone.
   for (int r : kLockedRoles)

@@ -30,6 +30,7 @@ using storetest::Child;
 using Model = std::map<uint32_t, std::vector<char>>;  // disc key number -> record
 
 const char* const kSetFiles[] = {"cddat.mp", "cddat.st", "cddat.nx"};
+const char* const kCapitalSetFiles[] = {"cddat.MP", "cddat.ST", "cddat.NX"};
 
 // One of the catalog's changes to an open set.
 struct Change {
@@ -138,6 +139,19 @@ Seen walk(IsamFd* h, int16_t idx) {
   return s;
 }
 
+// Counts write points; at the chosen one ends the process or fails the write.
+struct Cutter {
+  int count = 0;
+  int at = 0;
+  bool kill = false;
+  static int hook(void* context) {
+    auto* c = static_cast<Cutter*>(context);
+    if (++c->count != c->at) return 0;
+    if (c->kill) raise(SIGKILL);
+    return EIO;
+  }
+};
+
 class SetAtomicity : public StoreDir {
  protected:
   void SetUp() override {
@@ -150,8 +164,15 @@ class SetAtomicity : public StoreDir {
       start_[k] = recordFor(c);
     }
     ASSERT_EQ(bt3Close(h), 0);
-    for (const char* f : kSetFiles) pristine_.push_back(readFile(f));
+    files_.assign(std::begin(kSetFiles), std::end(kSetFiles));
+    for (const std::string& f : files_) pristine_.push_back(readFile(f));
     models_ = models(start_);
+  }
+
+  // The set's files named in capitals, as other systems write them.
+  void useCapitals() {
+    for (size_t i = 0; i < files_.size(); ++i) ASSERT_EQ(::rename(kSetFiles[i], kCapitalSetFiles[i]), 0);
+    files_.assign(std::begin(kCapitalSetFiles), std::end(kCapitalSetFiles));
   }
   void TearDown() override {
     ioSetWriteHook(nullptr, nullptr);
@@ -159,13 +180,14 @@ class SetAtomicity : public StoreDir {
   }
 
   void restore() {
-    for (size_t i = 0; i < std::size(kSetFiles); ++i) writeFile(kSetFiles[i], pristine_[i]);
+    for (size_t i = 0; i < files_.size(); ++i) writeFile(files_[i], pristine_[i]);
     ::unlink("cddat.jn");
+    ::unlink("cddat.nx$");
   }
 
   std::vector<std::vector<uint8_t>> setBytes() {
     std::vector<std::vector<uint8_t>> b;
-    for (const char* f : kSetFiles) b.push_back(readFile(f));
+    for (const std::string& f : files_) b.push_back(readFile(f));
     return b;
   }
 
@@ -198,61 +220,62 @@ class SetAtomicity : public StoreDir {
     return reached;
   }
 
+  // Runs the sequence in a child killed at every write point in turn, and
+  // checks the set after each kill. Returns the number of kills.
+  int killAtEveryWritePoint() {
+    int kills = 0, whole = 0;
+    for (int at = 1;; ++at) {
+      SCOPED_TRACE(testing::Message() << "killed at write point " << at);
+      restore();
+      int progress[2];
+      EXPECT_EQ(::pipe(progress), 0);
+      Child child([&](Child&) {
+        ::close(progress[0]);
+        Cutter cutter{0, at, true};
+        ioSetWriteHook(&Cutter::hook, &cutter);
+        for (const Change& c : kSequence) {
+          if (!runStep(c)) return 1;
+          if (::write(progress[1], "s", 1) != 1) return 2;
+        }
+        return 0;
+      });
+      ::close(progress[1]);
+      int done = 0;
+      char step;
+      while (::read(progress[0], &step, 1) == 1) ++done;
+      ::close(progress[0]);
+      int status = child.join();
+      if (status == 0) {  // every write point of the sequence has been cut
+        EXPECT_EQ(done, kSteps);
+        break;
+      }
+      EXPECT_EQ(child.signal(), SIGKILL) << "the child ended with " << status;
+      ++kills;
+      int reached = verify(done);
+      if (reached == done + 1) ++whole;
+      if (HasFailure()) break;
+    }
+    std::printf("[ kills    ] %d write points, %d cut operations found whole\n", kills, whole);
+    return kills;
+  }
+
   Model start_;
   std::vector<Model> models_;
+  std::vector<std::string> files_;
   std::vector<std::vector<uint8_t>> pristine_;
 };
 
-// Counts write points; at the chosen one ends the process or fails the write.
-struct Cutter {
-  int count = 0;
-  int at = 0;
-  bool kill = false;
-  static int hook(void* context) {
-    auto* c = static_cast<Cutter*>(context);
-    if (++c->count != c->at) return 0;
-    if (c->kill) raise(SIGKILL);
-    return EIO;
-  }
-};
-
 TEST_F(SetAtomicity, KilledAtEveryWritePoint) {
-  int kills = 0, whole = 0;
-  for (int at = 1;; ++at) {
-    SCOPED_TRACE(testing::Message() << "killed at write point " << at);
-    restore();
-    int progress[2];
-    ASSERT_EQ(::pipe(progress), 0);
-    Child child([&](Child&) {
-      ::close(progress[0]);
-      Cutter cutter{0, at, true};
-      ioSetWriteHook(&Cutter::hook, &cutter);
-      for (const Change& c : kSequence) {
-        if (!runStep(c)) return 1;
-        if (::write(progress[1], "s", 1) != 1) return 2;
-      }
-      return 0;
-    });
-    ::close(progress[1]);
-    int done = 0;
-    char step;
-    while (::read(progress[0], &step, 1) == 1) ++done;
-    ::close(progress[0]);
-    int status = child.join();
-    if (status == 0) {  // every write point of the sequence has been cut
-      EXPECT_EQ(done, kSteps);
-      break;
-    }
-    ASSERT_EQ(child.signal(), SIGKILL) << "the child ended with " << status;
-    ++kills;
-    int reached = verify(done);
-    if (reached == done + 1) ++whole;
-    if (HasFailure()) break;
-  }
+  int kills = killAtEveryWritePoint();
   EXPECT_GT(kills, 3 * kSteps);
   RecordProperty("kills", kills);
-  RecordProperty("cut_operations_found_whole", whole);
-  std::printf("[ kills    ] %d write points, %d cut operations found whole\n", kills, whole);
+}
+
+// The journal finds a set named in capitals by those names: its operations
+// are whole after a kill too.
+TEST_F(SetAtomicity, CapitalLetterSetKilledAtEveryWritePoint) {
+  useCapitals();
+  EXPECT_GT(killAtEveryWritePoint(), 3 * kSteps);
 }
 
 // A failed write rolls the operation back at once: the files are byte for
