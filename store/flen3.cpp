@@ -683,7 +683,12 @@ LioFd* lioOpen(const char* path, uint16_t mode) {
     FAIL(kFnLioOpen, 0);
     return nullptr;
   }
-  if (muExit(d, took) < 0) FAIL(kFnLioOpen, 0);
+  // The open's header (its count, the owner) did not reach the file: no open.
+  if (muExit(d, took) < 0) {
+    abandonOpen(d);
+    FAIL(kFnLioOpen, 0);
+    return nullptr;
+  }
   return d;
 }
 
@@ -932,7 +937,7 @@ int32_t lioAvl(LioFd* desc) {
     put32(desc, lioHdr::kFreed, get32(desc, lioHdr::kFreed) - 1);
   } else {
     int64_t end = static_cast<int64_t>(get32h0(desc, lioHdr::kEndOffset)) + slotSize(desc);
-    if (end > INT32_MAX || get32(desc, lioHdr::kLive) == INT32_MAX) {
+    if (end > ioFileLimit() || get32(desc, lioHdr::kLive) == INT32_MAX) {
       muAbort(m, took);
       return FAIL(kFnLioAvl, kErrStoreFull);
     }

@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <vector>
@@ -763,11 +764,39 @@ IsamBuffNode* buffValidate(char* buffer, int16_t check) {
 // ===========================================================================
 // The set as a whole.
 
-int16_t bt3Creat(const char* base, int16_t recordLength, const int16_t* keyList) {
-  if (isamInit() < 0) return errSet(kMod, kFnBt3Creat, kErrNoMemory, __LINE__);
-  if (recordLength < 1 || recordLength > INT16_MAX - 4) {
-    return errSet(kMod, kFnBt3Creat, kErrBadArgs, __LINE__);
+namespace {
+
+// A new set is made whole under names of its own (base + ".new" and the
+// process id), then moved to the set's names, the file that shows the set is
+// there (".st", ".dt") last: a creation cut short by a kill or a failed write
+// leaves no set, and what it left at the set's names is replaced by the next
+// creation. A journal beside no set belongs to none and goes.
+template <typename Make>
+int16_t createSet(const char* base, int16_t function, std::initializer_list<const char*> extensions, Make make) {
+  const std::string b(base);
+  if (!existingSetFile(b, ".st").empty() || !existingSetFile(b, ".dt").empty()) {
+    return errSet(kMod, function, kErrExists, __LINE__);
   }
+  const std::string draft = b + ".new" + std::to_string(::getpid());
+  const auto removeDraft = [&] {
+    for (const char* ext : extensions) ::unlink((draft + ext).c_str());
+  };
+  removeDraft();
+  if (make(draft.c_str()) < 0) {
+    removeDraft();
+    return errSet(kMod, function, 0, __LINE__);
+  }
+  ::unlink((b + ".jn").c_str());
+  for (const char* ext : extensions) {
+    if (!ioPlaceFile((draft + ext).c_str(), setFileName(b, ext).c_str())) {
+      removeDraft();
+      return errSet(kMod, function, kErrCreat, __LINE__);
+    }
+  }
+  return 0;
+}
+
+int16_t createFixedSet(const char* base, int16_t recordLength, const int16_t* keyList) {
   auto* stash = static_cast<uint8_t*>(std::calloc(kIsStashSize, 1));
   if (stash == nullptr) return errSet(kMod, kFnBt3Creat, kErrNoMemory, __LINE__);
   int16_t result = -1;
@@ -791,9 +820,8 @@ int16_t bt3Creat(const char* base, int16_t recordLength, const int16_t* keyList)
   return result;
 }
 
-int16_t bt3VlCreate(const char* base, const int16_t* keyList, int16_t minLength, int16_t maxLength,
+int16_t createVlSet(const char* base, const int16_t* keyList, int16_t minLength, int16_t maxLength,
                     int16_t granule) {
-  if (isamInit() < 0) return errSet(kMod, kFnBt3VlCreate, kErrNoMemory, __LINE__);
   auto* stash = static_cast<uint8_t*>(std::calloc(kIsStashSize, 1));
   if (stash == nullptr) return errSet(kMod, kFnBt3VlCreate, kErrNoMemory, __LINE__);
   int16_t result = -1;
@@ -812,6 +840,27 @@ int16_t bt3VlCreate(const char* base, const int16_t* keyList, int16_t minLength,
   }
   std::free(stash);
   return result;
+}
+
+}  // namespace
+
+int16_t bt3Creat(const char* base, int16_t recordLength, const int16_t* keyList) {
+  if (isamInit() < 0) return errSet(kMod, kFnBt3Creat, kErrNoMemory, __LINE__);
+  if (recordLength < 1 || recordLength > INT16_MAX - 4) {
+    return errSet(kMod, kFnBt3Creat, kErrBadArgs, __LINE__);
+  }
+  if (base == nullptr) return errSet(kMod, kFnBt3Creat, kErrBadArgs, __LINE__);
+  return createSet(base, kFnBt3Creat, {".nx", ".dt"},
+                   [&](const char* draft) { return createFixedSet(draft, recordLength, keyList); });
+}
+
+int16_t bt3VlCreate(const char* base, const int16_t* keyList, int16_t minLength, int16_t maxLength,
+                    int16_t granule) {
+  if (isamInit() < 0) return errSet(kMod, kFnBt3VlCreate, kErrNoMemory, __LINE__);
+  if (base == nullptr) return errSet(kMod, kFnBt3VlCreate, kErrBadArgs, __LINE__);
+  return createSet(base, kFnBt3VlCreate, {".nx", ".mp", ".st"}, [&](const char* draft) {
+    return createVlSet(draft, keyList, minLength, maxLength, granule);
+  });
 }
 
 IsamFd* bt3Open(const char* base, uint16_t mode) {

@@ -162,14 +162,17 @@ using IsamProgressFn = void (*)(int32_t record);
 
 // Creates an ffile set: base + ".nx" with one B-tree per key and base + ".dt"
 // with slots of recordLength + 4 bytes and the key block in its stash.
-// Returns 0. Fails: 344, 345 a bad key list; 10 a file exists; 6; the file
-// layer's codes. Files made before a failing step stay on disk.
+// The files are made under names of their own and moved into place, the
+// ".dt" last, so a creation that fails or is cut short leaves no set behind
+// (files it left at the set's names are replaced by the next creation).
+// Returns 0. Fails: 344, 345 a bad key list; 10 the set exists; 7 a file
+// could not be moved into place; 6; the file layer's codes.
 int16_t bt3Creat(const char* base, int16_t recordLength, const int16_t* keyList);
 
 // Creates a vFile set: base + ".nx" and the pair base + ".mp" / ".st"
 // (minimum slot minLength, records up to maxLength bytes, granule), the key
 // block in the store's stash. Keys must lie within minLength bytes.
-// Returns 0. Fails: as bt3Creat.
+// Made and placed as bt3Creat, the ".st" last. Returns 0. Fails: as bt3Creat.
 int16_t bt3VlCreate(const char* base, const int16_t* keyList, int16_t minLength,
                     int16_t maxLength, int16_t granule);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -37,6 +38,7 @@ constexpr int kLockedRoles[] = {2, 0, 1, 4};
 
 JnDurability durability = kJnDurable;
 IoWriteHook writeHook = nullptr;
+int64_t fileLimit = INT32_MAX;
 void* writeHookContext = nullptr;
 
 // The system's id of this process, asked once; a fork() child asks again.
@@ -598,6 +600,36 @@ int ioClose(int fd) {
   }
   return 0;
 }
+
+bool ioPlaceFile(const char* from, const char* to) {
+  if (durability == kJnDurable) {
+    const int fd = ::open(from, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const int hooked = hookSays();
+    const bool synced = hooked == 0 && ::fdatasync(fd) == 0;
+    const int e = hooked != 0 ? hooked : errno;
+    ::close(fd);
+    if (!synced) {
+      errno = e;
+      return false;
+    }
+  }
+  if (int e = hookSays()) {
+    errno = e;
+    return false;
+  }
+  if (::rename(from, to) != 0) return false;
+  syncDirectoryOf(to);
+  return true;
+}
+
+int64_t ioSetFileLimit(int64_t bytes) {
+  const int64_t old = fileLimit;
+  fileLimit = bytes;
+  return old;
+}
+
+int64_t ioFileLimit() { return fileLimit; }
 
 void ioSetWriteHook(IoWriteHook hook, void* context) {
   writeHook = hook;

@@ -110,6 +110,20 @@ bool jnKeeps(int fd, int64_t offset, size_t size);
 // Closes a store file: at once outside a transaction, at its end inside one.
 int ioClose(int fd);
 
+// Moves a file made whole under a name of its own (a new set's) to its place
+// at to, replacing what is there: in durable mode the file is synced first
+// and its directory after, so the move is never seen before the contents.
+// Each step is a write point of the hook below. Returns true, or false with
+// errno set.
+bool ioPlaceFile(const char* from, const char* to);
+
+// The length the set's data and index files may reach: their offsets are
+// 32-bit, so INT32_MAX. An add or a growing rewrite past it is refused with
+// 442 "store is full". Tests set a small limit to meet it cheaply; returns
+// the previous one.
+int64_t ioSetFileLimit(int64_t bytes);
+int64_t ioFileLimit();
+
 // How many times a store file has been cut shorter (a rollback restoring its
 // old length): a view of a file taken before must look at its size again.
 uint64_t ioCuts();

@@ -560,7 +560,7 @@ int32_t takeSlot(VlFd* fd, int32_t slotSize, int32_t& offset) {
     offset = head;
     return 0;
   }
-  if (static_cast<int64_t>(h.storeEnd) + slotSize > INT32_MAX)
+  if (static_cast<int64_t>(h.storeEnd) + slotSize > ioFileLimit())
     return errSet(kMod, kFnVlWrite, kErrStoreFull, __LINE__);
   offset = h.storeEnd;
   h.storeEnd += slotSize;
@@ -795,7 +795,8 @@ VlFd* vlOpen(const char* base, uint16_t mode) {
   // for a moment, until the close.
   if ((fd->mode & kVlExclusive) && !(fd->mode & kVlReadOnly)) vlHoldPair(fd, true, true);
   fd->header.state = kVlStateClean;
-  if (vlMuExit(fd, took) < 0) errSet(kMod, kFnVlOpen, kErrUnlock, __LINE__);
+  // The open's header (its count, the owner) did not reach the map: no open.
+  if (vlMuExit(fd, took) < 0) return fail(0, __LINE__, 0);
   return fd;
 }
 
@@ -869,7 +870,7 @@ int32_t vlAvl(VlFd* fd) {
     h.firstFreeEntry = next;
     h.freeEntries--;
   } else {
-    if (h.mapEntries == INT32_MAX) return fail(kErrBadArgs, __LINE__);
+    if (h.mapEntries == INT32_MAX) return fail(kErrStoreFull, __LINE__);
     n = h.mapEntries + 1;
   }
   if (mapWrite(fd, n, MapEntry{0, 0}) < 0) return fail(0, __LINE__);

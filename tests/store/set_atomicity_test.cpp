@@ -335,3 +335,138 @@ TEST_F(SetAtomicity, WriteFailedAtEveryWritePoint) {
 }
 
 }  // namespace
+
+// Creating the set is whole or absent too: cut at every write point (a kill,
+// a failed write), it leaves either the whole set or none, and the next
+// creation makes the very files a creation never cut makes.
+class SetCreation : public StoreDir {
+ protected:
+  void SetUp() override {
+    StoreDir::SetUp();
+    ASSERT_EQ(::mkdir("ref", 0777), 0);
+    order_ = lioSetOrder(0);
+    ASSERT_EQ(bt3VlCreate("ref/cddat", kCatalogKeys, 200, 5000, 64), 0) << bt3ErrText();
+    for (const char* f : kSetFiles) reference_.push_back(readFile(std::string("ref/") + f));
+  }
+  void TearDown() override {
+    ioSetWriteHook(nullptr, nullptr);
+    StoreDir::TearDown();
+  }
+
+  bool setIsTheReference() {
+    for (size_t i = 0; i < std::size(kSetFiles); ++i)
+      if (readFile(kSetFiles[i]) != reference_[i]) return false;
+    return true;
+  }
+
+  // After a cut creation: the whole set, or none and a creation that works.
+  void expectWholeOrAbsent() {
+    if (!std::filesystem::exists("cddat.st")) {
+      lioSetOrder(order_);
+      ASSERT_EQ(bt3VlCreate("cddat", kCatalogKeys, 200, 5000, 64), 0) << bt3ErrText();
+    }
+    EXPECT_TRUE(setIsTheReference());
+    IsamFd* h = bt3Open("cddat", 0x4001);
+    ASSERT_NE(h, nullptr) << bt3ErrText();
+    EXPECT_EQ(bt3Count(h), 0);
+    EXPECT_EQ(bt3Close(h), 0);
+  }
+
+  // The directory without the set; the order of a new set's first index (a
+  // process-wide setting, left by the last index made) as for the reference.
+  void clear() {
+    lioSetOrder(order_);
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      if (entry.path().filename() != "ref" && entry.path().filename() != kProcIdFile)
+        std::filesystem::remove(entry.path());
+  }
+
+  int16_t order_ = 0;
+  std::vector<std::vector<uint8_t>> reference_;
+};
+
+TEST_F(SetCreation, CutAtEveryWritePoint) {
+  for (bool kill : {true, false}) {
+    int cuts = 0;
+    for (int at = 1;; ++at) {
+      SCOPED_TRACE(testing::Message() << (kill ? "killed" : "failed") << " at write point " << at);
+      clear();
+      int status = 0;
+      if (kill) {
+        Child child([&](Child&) {
+          Cutter cutter{0, at, true};
+          ioSetWriteHook(&Cutter::hook, &cutter);
+          return bt3VlCreate("cddat", kCatalogKeys, 200, 5000, 64) == 0 ? 0 : 1;
+        });
+        status = child.join();
+        if (status == 0) break;
+        ASSERT_EQ(child.signal(), SIGKILL) << "the child ended with " << status;
+      } else {
+        Cutter cutter{0, at, false};
+        ioSetWriteHook(&Cutter::hook, &cutter);
+        const int16_t made = bt3VlCreate("cddat", kCatalogKeys, 200, 5000, 64);
+        ioSetWriteHook(nullptr, nullptr);
+        if (cutter.count < at) {
+          ASSERT_EQ(made, 0) << bt3ErrText();
+          break;
+        }
+        EXPECT_EQ(made, -1);
+        EXPECT_NE(storeError.code, 0);
+        EXPECT_FALSE(std::filesystem::exists("cddat.st")) << "a failed creation left a set";
+      }
+      ++cuts;
+      expectWholeOrAbsent();
+      if (HasFailure()) return;
+    }
+    EXPECT_GE(cuts, 4);
+    std::printf("[ creation ] %s at %d write points\n", kill ? "killed" : "failed", cuts);
+  }
+}
+
+// An existing set is never created over; leftovers of a cut creation (an
+// index file, a journal, with no store) are replaced.
+TEST_F(SetCreation, ExistingSetIsKeptLeftoversAreReplaced) {
+  lioSetOrder(order_);
+  writeFile("cddat.nx", {1, 2, 3});
+  writeFile("cddat.jn", {'S', 'V', 'J', 'N', 1, 0, 0, 0});
+  ASSERT_EQ(bt3VlCreate("cddat", kCatalogKeys, 200, 5000, 64), 0) << bt3ErrText();
+  EXPECT_TRUE(setIsTheReference());
+  EXPECT_FALSE(std::filesystem::exists("cddat.jn"));
+  EXPECT_EQ(bt3VlCreate("cddat", kCatalogKeys, 200, 5000, 64), -1);
+  EXPECT_EQ(storeError.code, kErrExists);
+  EXPECT_TRUE(setIsTheReference());
+}
+
+// At the size limit of its files an add or a growing rewrite is refused as
+// the store being full: nothing changes (no map entry is kept, the files are
+// byte for byte as before), and the handle goes on.
+TEST_F(SetAtomicity, StoreFullRefusesBeforeAnythingChanges) {
+  const Change cases[] = {
+      {"add", 20, Change::Add, 4000, "Big"},
+      {"growing rewrite", 1, Change::Rewrite, 4000, "Grown"},
+  };
+  for (const Change& c : cases) {
+    SCOPED_TRACE(c.name);
+    restore();
+    IsamFd* h = bt3Open("cddat", 0x4001);
+    ASSERT_NE(h, nullptr) << bt3ErrText();
+    // Room for small records in the store; the index files take no new page.
+    const int64_t limit = ioSetFileLimit(static_cast<int64_t>(readFile(files_[1]).size()) + 1000);
+    auto before = setBytes();
+    EXPECT_FALSE(apply(h, c));
+    EXPECT_EQ(storeError.code, kErrStoreFull) << bt3ErrText();
+    EXPECT_TRUE(setBytes() == before) << "a refused " << c.name << " changed the set";
+    EXPECT_EQ(bt3Count(h), 3);
+    Change small = c;
+    small.length = 300;
+    if (c.kind == Change::Add) small.key = 21;
+    EXPECT_TRUE(apply(h, small)) << "a change that fits: " << bt3ErrText();
+    ioSetFileLimit(limit);
+    EXPECT_TRUE(apply(h, c)) << bt3ErrText();
+    EXPECT_EQ(bt3Close(h), 0);
+    h = bt3Open("cddat", 0x4001);
+    ASSERT_NE(h, nullptr) << bt3ErrText();
+    EXPECT_EQ(bt3Count(h), c.kind == Change::Add ? 5 : 3);
+    EXPECT_EQ(bt3Close(h), 0);
+  }
+}
