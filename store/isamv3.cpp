@@ -1547,7 +1547,31 @@ int16_t bt3Delete(IsamFd* h) {
 // ---------------------------------------------------------------------------
 // Adding and removing indexes.
 
-static int16_t addIndex(IsamFd* h, const int16_t* keyList, int16_t flag, IsamProgressFn progress) {
+// What the handle was before an index was added to it: put back when the
+// add fails, its commit included, as the files then are without the index.
+struct IndexUndo {
+  bool armed = false;
+  IsamFd saved{};
+  int16_t* savedParts = nullptr;
+  LioFd* tree = nullptr;      // the new index's B-tree
+  LioFd* madeTemp = nullptr;  // the ".nx$" the add made for it
+  std::string tempName;
+};
+
+static void undoAddIndex(IsamFd* h, IndexUndo& undo) {
+  std::free(h->keyParts);
+  *h = undo.saved;
+  h->keyParts = undo.savedParts;
+  if (undo.madeTemp != nullptr) {
+    lioClose(undo.madeTemp);
+    ::unlink(undo.tempName.c_str());
+  }
+  clearCurrent(h);
+  undo.armed = false;
+}
+
+static int16_t addIndex(IsamFd* h, const int16_t* keyList, int16_t flag, IsamProgressFn progress,
+                        IndexUndo& undo) {
   if ((dataMode(h) & kIsExclusive) == 0) return errSet(kMod, kFnBt3AddInx, kErrModePrecludes, __LINE__);
   if (h->keyCount >= 9) return errSet(kMod, kFnBt3AddInx, kErrIsMaxKeys, __LINE__);
   std::vector<KeyDef> added;
@@ -1597,8 +1621,12 @@ static int16_t addIndex(IsamFd* h, const int16_t* keyList, int16_t flag, IsamPro
     madeTemp = true;
   }
   // The handle with the new index in its place.
-  IsamFd saved = *h;
-  int16_t* savedParts = h->keyParts;
+  undo.armed = true;
+  undo.saved = *h;
+  undo.savedParts = h->keyParts;
+  undo.tree = tree;
+  undo.madeTemp = madeTemp ? tree : nullptr;
+  undo.tempName = tempName;
   h->keyParts = nullptr;
   bool ok = setKeyParts(h, merged, kFnBt3AddInx) == 0;
   if (ok) {
@@ -1638,26 +1666,29 @@ static int16_t addIndex(IsamFd* h, const int16_t* keyList, int16_t flag, IsamPro
   }
   if (ok && (writeKeyBlock(h, merged, kFnBt3AddInx) < 0 || lioFlush(tree->master) < 0)) ok = false;
   if (!ok) {
-    std::free(h->keyParts);
-    *h = saved;
-    h->keyParts = savedParts;
-    if (madeTemp) {
-      lioClose(tree);
-      ::unlink(tempName.c_str());
-    }
-    clearCurrent(h);
+    undoAddIndex(h, undo);
     return errSet(kMod, kFnBt3AddInx, 0, __LINE__);
   }
-  std::free(savedParts);
   clearCurrent(h);
-  lioSetCache(tree, 1, 20);
   return 0;
 }
 
 int16_t bt3AddInx(IsamFd* h, const int16_t* keyList, int16_t flag, IsamProgressFn progress) {
-  return asOperation(h, kFnBt3AddInx, true, [&] { return addIndex(h, keyList, flag, progress); });
+  IndexUndo undo;
+  int16_t result = asOperation(h, kFnBt3AddInx, true, [&] { return addIndex(h, keyList, flag, progress, undo); });
+  if (!undo.armed) return result;
+  if (result < 0) {  // the commit failed: the files are without the index
+    undoAddIndex(h, undo);
+    return result;
+  }
+  std::free(undo.savedParts);
+  lioSetCache(undo.tree, 1, 20);
+  return result;
 }
 
+// Takes the added indexes out of the key block. The handle lets go of them
+// and their file only once that is committed (bt3DelInx): a failed commit
+// leaves the files and the handle with them.
 static int16_t removeAddedIndexes(IsamFd* h) {
   if ((dataMode(h) & kIsExclusive) == 0) return errSet(kMod, kFnBt3DelInx, kErrModePrecludes, __LINE__);
   if (h->keyCount <= h->nxCount || h->tempIndex == nullptr) {
@@ -1666,21 +1697,24 @@ static int16_t removeAddedIndexes(IsamFd* h) {
   std::vector<KeyDef> keys;
   if (readKeyBlock(h, keys, kFnBt3DelInx) < 0) return errSet(kMod, kFnBt3DelInx, 0, __LINE__);
   keys.resize(static_cast<size_t>(h->nxCount));
-  if (writeKeyBlock(h, keys, kFnBt3DelInx) < 0 || setKeyParts(h, keys, kFnBt3DelInx) < 0) {
-    return errSet(kMod, kFnBt3DelInx, 0, __LINE__);
-  }
-  int16_t result = 0;
-  if (lioClose(h->tempIndex) < 0) result = errSet(kMod, kFnBt3DelInx, 0, __LINE__);
+  if (writeKeyBlock(h, keys, kFnBt3DelInx) < 0) return errSet(kMod, kFnBt3DelInx, 0, __LINE__);
+  return 0;
+}
+
+int16_t bt3DelInx(IsamFd* h) {
+  if (asOperation(h, kFnBt3DelInx, true, [&] { return removeAddedIndexes(h); }) < 0) return -1;
+  // The first keys' parts lead the handle's list, so dropping the rest is a
+  // shorter count.
+  h->keyCount = h->nxCount;
+  // What the close writes goes to a file that is removed next: the removal
+  // stands whatever it answers.
+  lioClose(h->tempIndex);
   ::unlink(setFileName(h->name, ".nx$").c_str());
   h->tempIndex = nullptr;
   for (int i = h->nxCount; i < kIsMaxIndexes; ++i) h->index[i] = nullptr;
   if (h->currentIndex >= h->keyCount) h->currentIndex = 0;
   clearCurrent(h);
-  return result;
-}
-
-int16_t bt3DelInx(IsamFd* h) {
-  return asOperation(h, kFnBt3DelInx, true, [&] { return removeAddedIndexes(h); });
+  return 0;
 }
 
 // ---------------------------------------------------------------------------

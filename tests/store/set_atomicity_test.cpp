@@ -470,3 +470,123 @@ TEST_F(SetAtomicity, StoreFullRefusesBeforeAnythingChanges) {
     EXPECT_EQ(bt3Close(h), 0);
   }
 }
+
+// Adding an index (into a file of its own, into the index file) and removing
+// the added ones is whole or absent as well: cut at every write point by a
+// kill or a failed write, the set opens with the keys before or after the
+// step, every index holds every record, a save works; after a failed write
+// the handle goes on with the keys the files have.
+TEST_F(SetAtomicity, IndexAddAndRemoveCutAtEveryWritePoint) {
+  static const int16_t discNumber[] = {2, 4, 5, -1};   // unique, into ".nx$"
+  static const int16_t artistByte[] = {20, 1, 0x85, -1};  // duplicates, into ".nx"
+  const std::function<int16_t(IsamFd*)> steps[] = {
+      [](IsamFd* h) { return bt3AddInx(h, discNumber, 0, nullptr); },
+      [](IsamFd* h) { return bt3AddInx(h, artistByte, 1, nullptr); },
+      [](IsamFd* h) { return bt3DelInx(h); },
+  };
+  const int keysAfter[] = {3, 4, 5, 4};
+  constexpr int kIndexSteps = 3;
+  // Every index of an open set walks over all its records.
+  auto expectIndexesWhole = [](IsamFd* h) {
+    char* b = bt3GetBuff(h, 0);
+    for (int16_t idx = 0; idx < h->keyCount; ++idx) {
+      ASSERT_EQ(bt3Select(h, idx), 0);
+      int32_t seen = 0;
+      // A move past the last record reports the end and keeps that record.
+      for (int16_t r = bt3Start(h, b); r > 0 && seen <= 50; r = bt3Next(h, b)) {
+        if (seen > 0 && bt3Status(h) == kIsAtEnd) break;
+        ++seen;
+      }
+      EXPECT_EQ(seen, bt3Count(h)) << "index " << idx << ": " << bt3ErrText();
+    }
+    EXPECT_EQ(bt3Select(h, 0), 0);
+    bt3FreeBuff(b);
+  };
+  // The set opens with keys, its indexes whole, and takes a save.
+  auto expectSet = [&](int keys, uint32_t saveKey) {
+    IsamFd* h = bt3Open("cddat", 0x4001);
+    ASSERT_NE(h, nullptr) << bt3ErrText();
+    EXPECT_EQ(h->keyCount, keys);
+    expectIndexesWhole(h);
+    EXPECT_TRUE(apply(h, Change{"save", saveKey, Change::Add, 500, "Saved"})) << bt3ErrText();
+    expectIndexesWhole(h);
+    EXPECT_EQ(bt3Close(h), 0) << bt3ErrText();
+  };
+  for (bool kill : {true, false}) {
+    int cuts = 0;
+    for (int at = 1;; ++at) {
+      SCOPED_TRACE(testing::Message() << (kill ? "killed" : "failed") << " at write point " << at);
+      restore();
+      int done = 0;
+      bool cut = false;
+      if (kill) {
+        int progress[2];
+        ASSERT_EQ(::pipe(progress), 0);
+        Child child([&](Child&) {
+          ::close(progress[0]);
+          Cutter cutter{0, at, true};
+          ioSetWriteHook(&Cutter::hook, &cutter);
+          for (const auto& step : steps) {
+            IsamFd* h = bt3Open("cddat", 0x4001);
+            if (h == nullptr) return 1;
+            if (step(h) != 0) return 2;
+            if (bt3Close(h) != 0) return 3;
+            if (::write(progress[1], "s", 1) != 1) return 4;
+          }
+          return 0;
+        });
+        ::close(progress[1]);
+        char c;
+        while (::read(progress[0], &c, 1) == 1) ++done;
+        ::close(progress[0]);
+        const int status = child.join();
+        if (status == 0) break;
+        ASSERT_EQ(child.signal(), SIGKILL) << "the child ended with " << status;
+        cut = true;
+        IsamFd* h = bt3Open("cddat", 0x4001);
+        ASSERT_NE(h, nullptr) << bt3ErrText();
+        const int keys = h->keyCount;
+        EXPECT_TRUE(keys == keysAfter[done] || (done < kIndexSteps && keys == keysAfter[done + 1]))
+            << keys << " keys after " << done << " steps";
+        EXPECT_EQ(bt3Close(h), 0);
+        expectSet(keys, 99);
+      } else {
+        Cutter cutter{0, at, false};
+        ioSetWriteHook(&Cutter::hook, &cutter);
+        for (int s = 0; s < kIndexSteps && !cut && !HasFailure(); ++s) {
+          auto before = setBytes();
+          const bool temp = std::filesystem::exists("cddat.nx$");
+          IsamFd* h = bt3Open("cddat", 0x4001);
+          if (h == nullptr) {
+            cut = true;
+            EXPECT_TRUE(setBytes() == before) << "a failed open changed the set";
+            break;
+          }
+          before = setBytes();
+          if (steps[s](h) != 0) {
+            cut = true;
+            EXPECT_NE(storeError.code, 0);
+            EXPECT_TRUE(setBytes() == before) << "a failed step " << s << " changed the set";
+            EXPECT_EQ(std::filesystem::exists("cddat.nx$"), temp);
+            EXPECT_EQ(h->keyCount, keysAfter[s]);
+            ioSetWriteHook(nullptr, nullptr);
+            expectIndexesWhole(h);  // the handle goes on from the files
+            EXPECT_TRUE(apply(h, Change{"save", 98, Change::Add, 500, "Saved"})) << bt3ErrText();
+          }
+          const int keys = h->keyCount;
+          if (bt3Close(h) != 0) cut = true;
+          if (cut) {
+            ioSetWriteHook(nullptr, nullptr);
+            expectSet(keys, 99);
+          }
+        }
+        ioSetWriteHook(nullptr, nullptr);
+        if (!cut) break;
+      }
+      ++cuts;
+      if (HasFailure()) return;
+    }
+    EXPECT_GT(cuts, 3 * kIndexSteps);
+    std::printf("[ indexes  ] %s at %d write points\n", kill ? "killed" : "failed", cuts);
+  }
+}
