@@ -750,6 +750,10 @@ int32_t btreeStep(const Index& ix, void* keyOut, bool forward, int16_t fn) {
       hi = mid - 1;
     }
   }
+  // A damaged page whose keys do not ascend can hide the cursor's own entry
+  // from the search: it is looked for item by item before taken as absent.
+  for (int j = 0; at < 0 && j < m; ++j)
+    if (lioKeyCmp(ix, page.items[j].key, cur) == 0) at = j;
   if (at >= 0) below = at - 1;
   // A cursor on an entry of the tree (not a searched key that is absent).
   const bool onEntry = at >= 0;

@@ -48,7 +48,7 @@ size_t lastChildAt(const Bytes& file, int32_t address) {
   return static_cast<size_t>(address + 5 + (file[static_cast<size_t>(address)] - 1) * 12 + 4);
 }
 
-enum class Op { Walk, Search, SearchAboveAll, Insert, Delete };
+enum class Op { Walk, WalkBack, Search, SearchAboveAll, Insert, Delete };
 
 struct CorruptCase {
   const char* name;
@@ -66,6 +66,11 @@ int32_t run(LioFd* d, Op op) {
     case Op::Walk: {
       int32_t r = lioFirst(d, key.data());
       for (int i = 0; i < 4 * kKeys && r > 0; ++i) r = lioNext(d, key.data());
+      return r;
+    }
+    case Op::WalkBack: {
+      int32_t r = lioLast(d, key.data());
+      for (int i = 0; i < 4 * kKeys && r > 0; ++i) r = lioPrev(d, key.data());
       return r;
     }
     case Op::Search:
@@ -162,6 +167,15 @@ INSTANTIATE_TEST_SUITE_P(
                       storetest::put32(b, leaf + 5 + (count - 1) * (4 + 8), 1);
                     },
                     Op::Walk, kErrInternal},
+        // The leftmost leaf's keys out of order (1000, 1): a search within
+        // the page misses the cursor on 1, and going to the first entry
+        // from there would lead round to 1 again for ever.
+        CorruptCase{"LeafKeysOutOfOrder",
+                    [](Bytes& b, const Tree& t) {
+                      storetest::put32(b, t.leftLeaf + 5, 1000);
+                      storetest::put32(b, t.leftLeaf + 5 + (4 + 8), 1);
+                    },
+                    Op::WalkBack, kErrInternal},
         CorruptCase{"LeafBelowTheOrder", [](Bytes& b, const Tree& t) { b[t.leftLeaf] = 1; }, Op::Delete,
                     kErrInternal},
         CorruptCase{"EmptyLeaf", [](Bytes& b, const Tree& t) { b[t.leftLeaf] = 0; }, Op::Walk, kErrInternal},
