@@ -257,3 +257,67 @@ TEST_F(SetRecovery, LookupAndSaveInTwoProcessesAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A read-only open, exclusive or shared, writes nothing: after its close the
+// files are byte for byte as before, no count or owner left behind.
+TEST_F(SetRecovery, ReadOnlyOpenLeavesNoClaim) {
+  for (uint16_t mode : {uint16_t{0x4002}, uint16_t{0x8002}}) {
+    SCOPED_TRACE(mode);
+    const std::vector<uint8_t> nx = readFile("cddat.nx"), mp = readFile("cddat.mp"), st = readFile("cddat.st");
+    IsamFd* h = bt3Open("cddat", mode);
+    ASSERT_NE(h, nullptr) << bt3ErrText();
+    char* b = bt3GetBuff(h, 0);
+    EXPECT_EQ(find(h, b, 1), 300) << bt3ErrText();
+    bt3FreeBuff(b);
+    EXPECT_EQ(bt3Close(h), 0) << bt3ErrText();
+    EXPECT_TRUE(readFile("cddat.nx") == nx && readFile("cddat.mp") == mp && readFile("cddat.st") == st);
+    expectNothingClaimed();
+  }
+}
+
+// While one process holds the set and saves, another keeps trying to open
+// it and is refused each time: none of the holder's saves, nor its close,
+// fails, and no count is left behind.
+TEST_F(SetRecovery, RefusedOpensNeverHarmTheHolder) {
+  using Clock = std::chrono::steady_clock;
+  IsamFd* h = bt3Open("cddat", 0x4001);
+  ASSERT_NE(h, nullptr) << bt3ErrText();
+  const auto until = Clock::now() + std::chrono::milliseconds(700);
+  Child intruder([&](Child& c) {
+    lockSetWait(0);
+    c.ready();
+    int refused = 0;
+    for (int i = 0; Clock::now() < until; ++i) {
+      IsamFd* other = bt3Open("cddat", i % 2 ? 0x8001 : 0x4001);
+      if (other != nullptr) return 1;
+      if (storeError.code != kErrFileLock) return 2;
+      ++refused;
+    }
+    return refused > 100 ? 0 : 3;
+  });
+  intruder.waitReady();
+  char* b = bt3GetBuff(h, 0);
+  int saves = 0;
+  for (int round = 0; Clock::now() < until; ++round) {
+    uint32_t key = 1 + round % 2;
+    ASSERT_GT(find(h, b, key), 0) << bt3ErrText();
+    auto length = static_cast<int16_t>(round % 4 < 2 ? 300 : 1300);
+    std::vector<char> r = catalogRecord(discKey(key), "Round " + std::to_string(round), "Title", static_cast<size_t>(length));
+    std::memcpy(b, r.data(), r.size());
+    ASSERT_EQ(bt3VlWrite(h, b, length), length) << "save " << round << ": " << bt3ErrText();
+    ++saves;
+  }
+  bt3FreeBuff(b);
+  EXPECT_EQ(intruder.join(), 0);
+  EXPECT_EQ(bt3Close(h), 0) << bt3ErrText();
+  expectNothingClaimed();
+  h = bt3Open("cddat", 0x4001);
+  ASSERT_NE(h, nullptr) << bt3ErrText();
+  EXPECT_EQ(bt3Count(h), 2);
+  EXPECT_EQ(bt3Close(h), 0);
+  std::printf("[ refusals ] %d saves while another process was refused every open for 0.7 s\n", saves);
+}
+
+}  // namespace
