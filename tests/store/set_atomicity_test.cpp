@@ -285,16 +285,14 @@ TEST_F(SetAtomicity, WriteFailedAtEveryWritePoint) {
   for (JnDurability mode : {kJnKillSafe, kJnDurable}) {
     JnDurability old = jnSetDurability(mode);
     int failures = 0;
-    // The synced commits are slow on a real disk: their extra write points
-    // (the syncs) are cut in the first two steps.
-    const int steps = mode == kJnDurable ? 2 : kSteps;
+    // The synced commits add the syncs as write points of their own.
     for (int at = 1;; ++at) {
       SCOPED_TRACE(testing::Message() << (mode == kJnDurable ? "synced, " : "") << "failed write point " << at);
       restore();
       Cutter cutter{0, at, false};
       ioSetWriteHook(&Cutter::hook, &cutter);
       bool failed = false;
-      for (int s = 0; s < steps && !HasFailure(); ++s) {
+      for (int s = 0; s < kSteps && !HasFailure(); ++s) {
         const Change& c = kSequence[s];
         auto before = setBytes();
         IsamFd* h = bt3Open("cddat", 0x4001);
@@ -320,16 +318,18 @@ TEST_F(SetAtomicity, WriteFailedAtEveryWritePoint) {
           ioSetWriteHook(nullptr, nullptr);
         }
         struct stat st {};
-        if (::stat("cddat.jn", &st) == 0) EXPECT_EQ(st.st_size, 0);
+        if (::stat("cddat.jn", &st) == 0) {
+          EXPECT_EQ(st.st_size, 0);
+        }
       }
       ioSetWriteHook(nullptr, nullptr);
       if (!failed) break;  // every write point of the sequence has been failed
       ++failures;
-      if (steps == kSteps) EXPECT_EQ(verify(kSteps), kSteps);
+      EXPECT_EQ(verify(kSteps), kSteps);
       if (HasFailure()) break;
     }
     jnSetDurability(old);
-    EXPECT_GT(failures, 3 * steps);
+    EXPECT_GT(failures, 3 * kSteps);
     std::printf("[ failures ] %s: %d write points failed\n", mode == kJnDurable ? "synced" : "unsynced", failures);
   }
 }
