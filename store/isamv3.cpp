@@ -904,6 +904,7 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
       return nullptr;
     }
     h->recordLength = lioGet16(h->dataFile->header + lioHdr::kSlotSize);
+    jnKnowFile(h->journal, h->dataFile->fd, ".dt");
   } else if (!existingSetFile(b, ".st").empty()) {
     h->vlFile = vlOpen(base, mode);
     if (h->vlFile == nullptr) {
@@ -912,6 +913,8 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
       return nullptr;
     }
     h->recordLength = static_cast<int16_t>(std::min<int32_t>(h->vlFile->header.minSlot + 4, INT16_MAX));
+    jnKnowFile(h->journal, h->vlFile->mapFd, ".mp");
+    jnKnowFile(h->journal, h->vlFile->storeFd, ".st");
   } else {
     discardHandle(h, 0);
     errSet(kMod, kFnBt3Open, kErrNoFile, __LINE__);
@@ -941,6 +944,7 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
     errSet(kMod, kFnBt3Open, 0, __LINE__);
     return nullptr;
   }
+  jnKnowFile(h->journal, h->index[0]->fd, ".nx");
   int32_t nxTrees = lioGet32(lioHeader0(h->index[0]) + lioHdr::kFiles);
   h->nxCount = static_cast<int16_t>(std::clamp<int32_t>(nxTrees, 0, h->keyCount));
   for (int i = 1; i < h->nxCount; ++i) h->index[i] = h->index[0] + i;
@@ -951,6 +955,7 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
       errSet(kMod, kFnBt3Open, 0, __LINE__);
       return nullptr;
     }
+    jnKnowFile(h->journal, h->tempIndex->fd, ".nx$");
     int32_t tempTrees = lioGet32(lioHeader0(h->tempIndex) + lioHdr::kFiles);
     if (tempTrees < h->keyCount - h->nxCount) {
       discardHandle(h, took);
@@ -1006,13 +1011,24 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
   return h;
 }
 
+// An index file opened without writing its pages through keeps changed pages
+// back until it is flushed.
+static bool keepsPagesBack(const IsamFd* h) {
+  constexpr uint16_t kWritten = kModeWriteThrough | kModeSyncHeader | kModeShared | kModeReadOnly;
+  for (const LioFd* d : {h->index[0], h->tempIndex})
+    if (d != nullptr && (d->master->mode & kWritten) == 0) return true;
+  return false;
+}
+
 int16_t bt3Close(IsamFd* h) {
   if (h == nullptr) return errSet(kMod, kFnBt3Close, kErrBadArgs, __LINE__);
   int16_t result = 0;
-  // The closes' header writes reach the files together. The emptied journal
-  // stays beside the set (an empty journal is a committed one): made anew and
-  // removed again for every open and close, it cost the file system more than
-  // the lookup between them.
+  // Pages kept back go to disk in a transaction of their own, so that the
+  // close writes only who holds the set: its header writes reach the files
+  // together, without the journal's file (see jnCommit). The journal stays,
+  // empty, for the next open: making it anew at every open costs more than
+  // the lookup itself.
+  if (keepsPagesBack(h) && bt3Sync(h) < 0) result = errSet(kMod, kFnBt3Close, 0, __LINE__);
   bool inTxn = jnBegin(h->journal) == 0;
   if (!inTxn) result = errSet(kMod, kFnBt3Close, 0, __LINE__);
   if (h->vlFile != nullptr ? vlClose(h->vlFile) < 0 : lioClose(h->dataFile) < 0) {

@@ -212,6 +212,7 @@ struct DescriptorFile {
 
 struct Transaction {
   bool active = false;
+  bool journaled = false;  // the commit under way wrote the journal's file
   Journal* journal = nullptr;
   std::vector<FileChanges> files;
   std::vector<DescriptorFile> descriptors;
@@ -312,6 +313,23 @@ int roleOf(Journal* j, dev_t dev, ino_t ino) {
   return -1;
 }
 
+}  // namespace
+
+void jnKnowFile(Journal* j, int fd, const char* extension) {
+  struct stat st {};
+  if (j == nullptr || ::fstat(fd, &st) != 0) return;
+  for (int r = 0; r < kRoles; ++r) {
+    if (std::strcmp(kExtensions[r], extension) != 0) continue;
+    try {
+      j->known.push_back(Journal::Known{st.st_dev, st.st_ino, r});
+    } catch (const std::bad_alloc&) {
+      // found on disk at the commit instead
+    }
+  }
+}
+
+namespace {
+
 void addEntry(std::vector<uint8_t>& image, int role, uint8_t kind, int64_t offset, const std::vector<uint8_t>* bytes) {
   size_t at = image.size();
   image.push_back(static_cast<uint8_t>(role));
@@ -338,7 +356,7 @@ bool undoChanges(const std::vector<FileChanges>& files) {
 // After a failure inside the commit: puts the files back and empties the
 // journal; when that fails too, the journal stays hot (see Journal::undo).
 void rollBack(Journal* j) {
-  if (undoChanges(txn.files) && cut(j->fd, 0)) return;
+  if (undoChanges(txn.files) && (!txn.journaled || cut(j->fd, 0))) return;
   j->hot = true;
   j->undo = txn.files;
   for (FileChanges& f : j->undo) f.fd = ::dup(f.fd);
@@ -390,7 +408,7 @@ std::vector<Stretch> changedStretches(const std::vector<uint8_t>& kept, const st
 int16_t failCommit(Journal* j, int16_t code, bool filesTouched) {
   if (filesTouched)
     rollBack(j);
-  else if (j->fd >= 0)
+  else if (txn.journaled && j->fd >= 0)
     cut(j->fd, 0);
   endTransaction();
   return FAIL(code);
@@ -456,6 +474,10 @@ int16_t jnCommit(bool syncFiles) {
     endTransaction();
     return 0;
   }
+  // A commit that changes only who holds the set (syncFiles false) needs no
+  // journal on disk: cut short by a kill it leaves claims of a process that
+  // is gone, which the next open clears; a failed write is undone from memory.
+  txn.journaled = syncFiles;
   // The journal: what the files hold now where they are about to change.
   // Only the stretches of a kept write that differ from the file's bytes are
   // written (and journaled): a header block written back whole usually
@@ -469,7 +491,7 @@ int16_t jnCommit(bool syncFiles) {
     put32(image, 0);
     for (FileChanges& f : txn.files) {
       if (f.extents.empty()) continue;
-      f.role = roleOf(j, f.dev, f.ino);
+      f.role = txn.journaled ? roleOf(j, f.dev, f.ino) : -1;
       for (const auto& [offset, bytes] : f.extents) {
         const size_t n = offset >= f.length ? 0
                          : static_cast<size_t>(std::min<int64_t>(f.length - offset, static_cast<int64_t>(bytes.size())));
@@ -503,13 +525,13 @@ int16_t jnCommit(bool syncFiles) {
   }
   for (int i = 0; i < 4; ++i) image[12 + i] = static_cast<uint8_t>(entries >> (8 * i));
 
-  if (journalFile(j) < 0) {
+  if (txn.journaled && journalFile(j) < 0) {
     endTransaction();
     return FAIL(0);
   }
-  if (writeFully(j->fd, image.data(), image.size(), 0) != static_cast<ssize_t>(image.size()))
+  if (txn.journaled && writeFully(j->fd, image.data(), image.size(), 0) != static_cast<ssize_t>(image.size()))
     return failCommit(j, kErrWrite, false);
-  if (!sync(j->fd)) return failCommit(j, kErrLioFsync, false);
+  if (txn.journaled && !sync(j->fd)) return failCommit(j, kErrLioFsync, false);
   for (const Write& w : writes)
     if (writeFully(w.fd, w.bytes, w.size, w.offset) != static_cast<ssize_t>(w.size))
       return failCommit(j, kErrWrite, true);
@@ -517,7 +539,7 @@ int16_t jnCommit(bool syncFiles) {
     const bool written = std::any_of(writes.begin(), writes.end(), [&f](const Write& w) { return w.fd == f.fd; });
     if (written && !sync(f.fd)) return failCommit(j, kErrLioFsync, true);
   }
-  if (!cut(j->fd, 0)) return failCommit(j, kErrWrite, true);
+  if (txn.journaled && !cut(j->fd, 0)) return failCommit(j, kErrWrite, true);
   endTransaction();
   return 0;
 }

@@ -23,7 +23,7 @@
 // returned survives power loss, and an operation cut short by it is rolled
 // back. The emptied journal is not synced: after a power loss the last
 // operation before it may be rolled back (whole), never half kept. Opens and
-// closes commit without syncing (see jnCommit).
+// closes commit without syncing and without the journal's file (jnCommit).
 // kJnKillSafe skips the syncs: every operation still survives a killed or
 // crashed process whole or not at all (the kernel keeps what was written),
 // but not a power loss.
@@ -68,15 +68,23 @@ Journal* jnOpen(const char* base);
 // caller holds every header lock of the set, so nobody is inside it).
 void jnClose(Journal* journal, bool removeFile);
 
+// Tells the journal which of its set's files an open descriptor is
+// (extension ".nx", ".nx$", ".mp", ".st" or ".dt"), so that a commit need not
+// look for it on disk. A descriptor it cannot look at is left to that.
+void jnKnowFile(Journal* journal, int fd, const char* extension);
+
 // Starts a transaction on journal. A journal left hot by a failure of this
 // process (its rollback failed too) is rolled back first. Returns 0, or -1
 // with the error recorded (5, 134) when that rollback fails again.
 // REQUIRES: no transaction is active.
 int16_t jnBegin(Journal* journal);
 
-// Commits the active transaction as drawn above; syncFiles false skips the
-// syncs whatever the durability (an open or close: they change only who holds
-// the set, which a later open puts right after a power loss). Returns 0, or
+// Commits the active transaction as drawn above; syncFiles false is for a
+// transaction that changes only who holds the set (an open, a close, a
+// record lock): it skips the syncs and the journal's file, since a kill or a
+// power loss in the middle leaves only claims of a process that is gone,
+// which the next open clears; a failed write is still undone at once from
+// the original bytes kept in memory. Returns 0, or
 // -1 after recording 5 "disk write error" or 134 "fsync() call failed"; the
 // files are then as they were at jnBegin.
 int16_t jnCommit(bool syncFiles = true);
