@@ -152,6 +152,37 @@ struct Cutter {
   }
 };
 
+// Runs steps in a child process killed at write point at: the steps it
+// completed (each returns true when it succeeded), and how it ended.
+struct KilledRun {
+  int status;  // 0: the steps ran past every write point; 100: a signal ended it
+  int signal;
+  int done;
+};
+
+KilledRun runKilledAt(int at, int steps, const std::function<bool(int)>& step) {
+  int progress[2];
+  if (::pipe(progress) != 0) return KilledRun{-1, 0, 0};
+  Child child([&](Child&) {
+    ::close(progress[0]);
+    Cutter cutter{0, at, true};
+    ioSetWriteHook(&Cutter::hook, &cutter);
+    for (int s = 0; s < steps; ++s) {
+      if (!step(s)) return 1;
+      if (::write(progress[1], "s", 1) != 1) return 2;
+    }
+    return 0;
+  });
+  ::close(progress[1]);
+  KilledRun run{0, 0, 0};
+  char c;
+  while (::read(progress[0], &c, 1) == 1) ++run.done;
+  ::close(progress[0]);
+  run.status = child.join();
+  run.signal = child.signal();
+  return run;
+}
+
 class SetAtomicity : public StoreDir {
  protected:
   void SetUp() override {
@@ -227,29 +258,13 @@ class SetAtomicity : public StoreDir {
     for (int at = 1;; ++at) {
       SCOPED_TRACE(testing::Message() << "killed at write point " << at);
       restore();
-      int progress[2];
-      EXPECT_EQ(::pipe(progress), 0);
-      Child child([&](Child&) {
-        ::close(progress[0]);
-        Cutter cutter{0, at, true};
-        ioSetWriteHook(&Cutter::hook, &cutter);
-        for (const Change& c : kSequence) {
-          if (!runStep(c)) return 1;
-          if (::write(progress[1], "s", 1) != 1) return 2;
-        }
-        return 0;
-      });
-      ::close(progress[1]);
-      int done = 0;
-      char step;
-      while (::read(progress[0], &step, 1) == 1) ++done;
-      ::close(progress[0]);
-      int status = child.join();
-      if (status == 0) {  // every write point of the sequence has been cut
+      KilledRun run = runKilledAt(at, kSteps, [](int s) { return runStep(kSequence[s]); });
+      const int done = run.done;
+      if (run.status == 0) {  // every write point of the sequence has been cut
         EXPECT_EQ(done, kSteps);
         break;
       }
-      EXPECT_EQ(child.signal(), SIGKILL) << "the child ended with " << status;
+      EXPECT_EQ(run.signal, SIGKILL) << "the child ended with " << run.status;
       ++kills;
       int reached = verify(done);
       if (reached == done + 1) ++whole;
@@ -391,16 +406,10 @@ TEST_F(SetCreation, CutAtEveryWritePoint) {
     for (int at = 1;; ++at) {
       SCOPED_TRACE(testing::Message() << (kill ? "killed" : "failed") << " at write point " << at);
       clear();
-      int status = 0;
       if (kill) {
-        Child child([&](Child&) {
-          Cutter cutter{0, at, true};
-          ioSetWriteHook(&Cutter::hook, &cutter);
-          return bt3VlCreate("cddat", kCatalogKeys, 200, 5000, 64) == 0 ? 0 : 1;
-        });
-        status = child.join();
-        if (status == 0) break;
-        ASSERT_EQ(child.signal(), SIGKILL) << "the child ended with " << status;
+        KilledRun run = runKilledAt(at, 1, [](int) { return bt3VlCreate("cddat", kCatalogKeys, 200, 5000, 64) == 0; });
+        if (run.status == 0) break;
+        ASSERT_EQ(run.signal, SIGKILL) << "the child ended with " << run.status;
       } else {
         Cutter cutter{0, at, false};
         ioSetWriteHook(&Cutter::hook, &cutter);
@@ -520,28 +529,15 @@ TEST_F(SetAtomicity, IndexAddAndRemoveCutAtEveryWritePoint) {
       int done = 0;
       bool cut = false;
       if (kill) {
-        int progress[2];
-        ASSERT_EQ(::pipe(progress), 0);
-        Child child([&](Child&) {
-          ::close(progress[0]);
-          Cutter cutter{0, at, true};
-          ioSetWriteHook(&Cutter::hook, &cutter);
-          for (const auto& step : steps) {
-            IsamFd* h = bt3Open("cddat", 0x4001);
-            if (h == nullptr) return 1;
-            if (step(h) != 0) return 2;
-            if (bt3Close(h) != 0) return 3;
-            if (::write(progress[1], "s", 1) != 1) return 4;
-          }
-          return 0;
+        KilledRun run = runKilledAt(at, kIndexSteps, [&](int s) {
+          IsamFd* h = bt3Open("cddat", 0x4001);
+          if (h == nullptr) return false;
+          const bool ok = steps[s](h) == 0;
+          return bt3Close(h) == 0 && ok;
         });
-        ::close(progress[1]);
-        char c;
-        while (::read(progress[0], &c, 1) == 1) ++done;
-        ::close(progress[0]);
-        const int status = child.join();
-        if (status == 0) break;
-        ASSERT_EQ(child.signal(), SIGKILL) << "the child ended with " << status;
+        done = run.done;
+        if (run.status == 0) break;
+        ASSERT_EQ(run.signal, SIGKILL) << "the child ended with " << run.status;
         cut = true;
         IsamFd* h = bt3Open("cddat", 0x4001);
         ASSERT_NE(h, nullptr) << bt3ErrText();
