@@ -31,6 +31,7 @@
 #include "store/flen3.h"
 #include "store/isamv3.h"
 #include "store/lock.h"
+#include "store/names.h"
 #include "store/presence.h"
 #include "store/vlen3.h"
 
@@ -162,7 +163,8 @@ std::vector<uint8_t> keyOfRecord(const KeyDef& k, int32_t serial, const std::vec
 class Checker {
  public:
   Checker(const std::string& base, const SetCheckOptions& options)
-      : base_(base), options_(options), nx_(base + ".nx"), mp_(base + ".mp"), st_(base + ".st") {}
+      : base_(base), options_(options), nx_(setFileName(base, ".nx")), mp_(setFileName(base, ".mp")),
+        st_(setFileName(base, ".st")) {}
 
   SetCheck run() {
     result_.inUse = (nx_.open() && presenceOthers(nx_.fd())) || (mp_.open() && presenceOthers(mp_.fd()));
@@ -753,7 +755,7 @@ SetCheck checkVlSet(const std::string& base, const SetCheckOptions& options) {
 }
 
 bool readSetRecord(const std::string& base, const SetRecord& record, std::vector<uint8_t>& bytes) {
-  SetFile st(base + ".st");
+  SetFile st(setFileName(base, ".st"));
   if (record.length < 0) return false;
   bytes.assign(static_cast<size_t>(record.length), 0);
   return st.read(record.offset, bytes.data(), bytes.size());

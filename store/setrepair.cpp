@@ -15,6 +15,7 @@
 
 #include "store/errors.h"
 #include "store/isamv3.h"
+#include "store/names.h"
 
 namespace {
 
@@ -102,10 +103,11 @@ std::string freshCopyBase(const std::string& base) {
 // one) holds nothing to keep. "" or why not (the partial copy is removed).
 std::string copySet(const std::string& base, const std::string& copyBase) {
   for (const char* ext : kSetFiles) {
+    const std::string from = setFileName(base, ext);
     struct stat st {};
-    if (::stat((base + ext).c_str(), &st) != 0) continue;
+    if (::stat(from.c_str(), &st) != 0) continue;
     if (std::strcmp(ext, ".jn") == 0 && st.st_size == 0) continue;
-    const std::string why = copyFile(base + ext, copyBase + ext);
+    const std::string why = copyFile(from, copyBase + ext);
     if (!why.empty()) {
       for (const char* e : kSetFiles) ::unlink((copyBase + e).c_str());
       return why;
@@ -210,7 +212,7 @@ SetRepair repairVlSet(const std::string& base, const SetRepairOptions& options) 
     result.error = "a program has the set open; close it first";
     return result;
   }
-  if (!exists(source + ".mp") || !exists(source + ".st")) {
+  if (!exists(setFileName(source, ".mp")) || !exists(setFileName(source, ".st"))) {
     result.error = "the map and store files are missing: there are no records to rebuild from";
     return result;
   }
@@ -240,13 +242,14 @@ SetRepair repairVlSet(const std::string& base, const SetRepairOptions& options) 
   // A journal of the damaged set must never be rolled back over the new files.
   ::unlink((base + ".jn").c_str());
   for (const char* ext : {".nx", ".st", ".mp"}) {
-    if (::rename((tmp + ext).c_str(), (base + ext).c_str()) != 0) {
+    // Onto the set's own names, in capitals where the set has them.
+    if (::rename((tmp + ext).c_str(), setFileName(base, ext).c_str()) != 0) {
       result.error = "cannot rename " + tmp + ext + ": " + std::strerror(errno) +
                      "; the next repair starts again from the copy";
       return result;
     }
   }
-  ::unlink((base + ".nx$").c_str());
+  ::unlink(setFileName(base, ".nx$").c_str());
   syncDirectory(base);
   ::unlink(marker.c_str());
   syncDirectory(base);

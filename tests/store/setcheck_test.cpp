@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -295,6 +297,28 @@ TEST_F(SetCheckTest, RepairKeepsRecordsUpToWhatTheStoreAdmits) {
   EXPECT_TRUE(r.dropped.empty()) << r.dropped[0].reason;
   EXPECT_EQ(r.kept, kRecords - deleted_ + 1);
   EXPECT_EQ(contentsOf("cat").keys, before.keys);
+}
+
+TEST_F(SetCheckTest, ASetNamedInCapitalsIsCheckedAndRepairedUnderItsOwnNames) {
+  const Contents before = contentsOf("cat");
+  for (const char* ext : {".nx", ".mp", ".st"}) {
+    std::string upper = ext;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::filesystem::rename(std::string("cat") + ext, "cat" + upper);
+  }
+  const SetCheck c = checkVlSet("cat", options());
+  EXPECT_TRUE(c.ok()) << problemsOf(c);
+  EXPECT_EQ(c.records.size(), static_cast<size_t>(kRecords - deleted_));
+
+  patch("cat.NX", [](std::vector<uint8_t>& b) { b[36] = static_cast<uint8_t>(b[36] + 1); });
+  const SetRepair r = repairVlSet("cat", repairOptions());
+  ASSERT_TRUE(r.done) << r.error;
+  EXPECT_EQ(r.kept, kRecords - deleted_);
+  EXPECT_TRUE(std::filesystem::exists(r.copyBase + ".nx"));
+  for (const char* name : {"cat.NX", "cat.MP", "cat.ST"}) EXPECT_TRUE(std::filesystem::exists(name)) << name;
+  for (const char* name : {"cat.nx", "cat.mp", "cat.st"}) EXPECT_FALSE(std::filesystem::exists(name)) << name;
+  EXPECT_EQ(contentsOf("cat").keys, before.keys);
+  EXPECT_TRUE(checkVlSet("cat", options()).ok());
 }
 
 TEST_F(SetCheckTest, RepairLeavesOutWhatDoesNotParseAndRepeatedUniqueKeys) {

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,6 +100,15 @@ TEST_F(CatalogTool, VerifySaysCleanOrListsEachProblemWithItsExitCode) {
     EXPECT_EQ(run.exitCode, 0) << run.out;
     EXPECT_EQ(run.out, base_ + ": 3 records, no problems found\n");
     EXPECT_EQ(tool("verify " + base_ + ".st").exitCode, 0);
+    // A catalog whose files are named in capitals, named by its ".ST" file.
+    for (const char* ext : {".nx", ".mp", ".st"}) {
+        std::string upper = ext;
+        for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+        std::filesystem::copy_file(base_ + ext, dir_ + "/ROCK" + upper);
+    }
+    run = tool("verify " + dir_ + "/ROCK.ST");
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.out, dir_ + "/ROCK: 3 records, no problems found\n");
 
     // The disc-key index counts a key too many, and the mapper names a dead owner.
     std::vector<std::uint8_t> nx = bytesOf(base_ + ".nx");

@@ -7,6 +7,7 @@
 //
 // BASE is the catalog's path without extension (cddat), or its ".st" file.
 // Exit codes: 0 clean / done, 1 damaged (verify) or failed, 2 wrong usage.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -43,11 +44,16 @@ int usage() {
     return exitUsage;
 }
 
-// A base name from what the user typed: a trailing ".st", ".mp" or ".nx" goes.
+// A base name from what the user typed: a trailing ".st", ".mp" or ".nx" goes, in
+// small letters or capitals ("ROCK.ST").
 std::string baseOf(std::string path) {
     for (const char* ext : {".st", ".mp", ".nx"}) {
         const std::size_t n = std::strlen(ext);
-        if (path.size() > n && path.compare(path.size() - n, n, ext) == 0) return path.substr(0, path.size() - n);
+        if (path.size() <= n) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < n; ++i)
+            same = same && std::tolower(static_cast<unsigned char>(path[path.size() - n + i])) == ext[i];
+        if (same) return path.substr(0, path.size() - n);
     }
     return path;
 }
