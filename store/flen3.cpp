@@ -725,12 +725,15 @@ int16_t lioClose(LioFd* desc) {
   int16_t took = 0;
   if (shared(m) && !readOnly(m) && (took = muEntry(m)) < 0)
     return FAIL(kFnLioClose, kErrFileLock);
-  if (lioFlush(m) < 0) {
-    muAbort(m, took);
-    return FAIL(kFnLioClose, 0);
-  }
   int16_t rc = 0;
   bool writeBack = !readOnly(m);
+  // Pages that could not be written: the header is not written back, so the
+  // file stays marked as changed (never clean over missing pages); the
+  // descriptor is closed and freed all the same.
+  if (lioFlush(m) < 0) {
+    rc = FAIL(kFnLioClose, 0);
+    writeBack = false;
+  }
   int16_t openCount = get16(m, lioHdr::kOpenCount);
   if (openCount > 0) put16(m, lioHdr::kOpenCount, static_cast<int16_t>(openCount - 1));
   if (m->mode & kModeExclusive) {
