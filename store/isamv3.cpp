@@ -1722,9 +1722,11 @@ int16_t bt3DelInx(IsamFd* h) {
   // The first keys' parts lead the handle's list, so dropping the rest is a
   // shorter count.
   h->keyCount = h->nxCount;
-  // What the close writes goes to a file that is removed next: the removal
-  // stands whatever it answers.
+  // The file is removed next: what its close would write is dropped (a
+  // transaction of its own, given up), so the close cannot fail half done.
+  const bool dropped = jnBegin(h->journal) == 0;
   lioClose(h->tempIndex);
+  if (dropped) jnAbort();
   ::unlink(setFileName(h->name, ".nx$").c_str());
   h->tempIndex = nullptr;
   for (int i = h->nxCount; i < kIsMaxIndexes; ++i) h->index[i] = nullptr;
