@@ -248,6 +248,7 @@ bool readsMayBeKept(const VlFd* fd) {
 void dropReads(VlFd* fd) {
   delete fd->readCache;
   fd->readCache = nullptr;
+  fd->headerKnown = false;
 }
 
 // The handle's cache, made on first use; null when reads may not be kept (or
@@ -611,6 +612,8 @@ void vlResetReads(VlFd* fd, int16_t held) {
   fd->heldHere = held;
 }
 
+bool vlPairHeldHere(const VlFd* fd) { return fd->headerKnown && readsMayBeKept(fd); }
+
 void vlSetHeldBySet(VlFd* fd, bool held) {
   if (!vlCheckFd(fd, 0)) return;
   vlResetReads(fd, static_cast<int16_t>(held ? (fd->heldHere | kVlHeldBySet)
@@ -632,14 +635,18 @@ int32_t readVlHead(VlFd* fd) {
   decodeHeader(b, h);
   if (!headerIsSound(h)) return errSet(kMod, kFnReadVlHead, kErrVlCorrupt, __LINE__);
   fd->header = h;
+  fd->headerKnown = true;
   return 0;
 }
 
 int32_t writeVlHead(VlFd* fd) {
   uint8_t b[kVlHeaderSize];
   encodeHeader(fd->header, b);
-  if (const int16_t code = writeAt(fd->mapFd, 0, b, sizeof b))
+  if (const int16_t code = writeAt(fd->mapFd, 0, b, sizeof b)) {
+    fd->headerKnown = false;  // the disk may hold part of it
     return errSet(kMod, kFnWriteVlHead, code, __LINE__);
+  }
+  fd->headerKnown = true;
   return 0;
 }
 

@@ -95,6 +95,7 @@ struct VlFd {
   int16_t heldHere;        // kVlHeldAsOwner | kVlHeldBySet
   int16_t peers;           // other handles of this process open on the pair
   VlReadCache* readCache;  // kept map entries and records
+  bool headerKnown;        // header read or written since reads were last dropped
 };
 
 // True when another handle of this process on fd's pair holds its owner mark.
@@ -196,6 +197,12 @@ void vlSetHeldBySet(VlFd* fd, bool held);
 
 // Forgets every kept read of the handle and sets its heldHere bits.
 void vlResetReads(VlFd* fd, int16_t held);
+
+// True while no other process or handle can change the pair between this
+// handle's operations (its reads may be kept) and its header was read or
+// written since it last could: the header in memory is then the one on disk,
+// and an operation need not read it again.
+bool vlPairHeldHere(const VlFd* fd);
 
 // Reads and decodes the mapper header into fd->header.
 // Returns 0; -1 with 3 when it cannot be read, 435 when its fields cannot be

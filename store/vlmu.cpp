@@ -56,7 +56,7 @@ int32_t vlMuEntry(VlFd* fd) {
     if (presenceOwnerAlive(fd->mapFd)) errSet(kMod, kFnVlMuEntry, kErrOwned, __LINE__);
     return errSet(kMod, kFnVlMuEntry, kErrFileLock, __LINE__);
   }
-  if (readVlHead(fd) < 0) {
+  if (!vlPairHeldHere(fd) && readVlHead(fd) < 0) {
     unlockUnlessHeld(fd);
     return errSet(kMod, kFnVlMuEntry, 0, __LINE__);
   }
