@@ -387,7 +387,21 @@ constexpr size_t kJoinGap = 2048;
 std::vector<Stretch> changedStretches(const std::vector<uint8_t>& kept, const std::vector<uint8_t>& original) {
   std::vector<Stretch> out;
   const size_t n = original.size();
-  for (size_t i = 0; i < n; ++i) {
+  // The first and the last changed byte, found a block at a time: between
+  // them lies one stretch unless the gaps between changes are long.
+  constexpr size_t kBlock = 32;
+  size_t first = 0, last = n;
+  while (first + kBlock <= n && std::memcmp(kept.data() + first, original.data() + first, kBlock) == 0) first += kBlock;
+  while (first < n && kept[first] == original[first]) ++first;
+  while (last >= first + kBlock &&
+         std::memcmp(kept.data() + last - kBlock, original.data() + last - kBlock, kBlock) == 0)
+    last -= kBlock;
+  while (last > first && kept[last - 1] == original[last - 1]) --last;
+  if (last - first <= kJoinGap) {
+    if (first < last) out.push_back(Stretch{first, last});
+    first = last;  // nothing left to look at
+  }
+  for (size_t i = first; i < last; ++i) {
     if (kept[i] == original[i]) continue;
     if (!out.empty() && i - out.back().to <= kJoinGap) {
       out.back().to = i + 1;
