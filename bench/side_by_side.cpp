@@ -114,8 +114,9 @@ Record makeRecord(uint64_t i, uint64_t total) {
 }
 
 // ---------------------------------------------------------------------------
-// Data sets: one directory per size holding the store's set and the SQLite
-// database, built by the bulk-add benchmarks (or on first use).
+// Data sets: for each size the store's set, the SQLite database and the LMDB
+// and LevelDB directories under one temporary root, built by the bulk-add
+// benchmarks (or on first use).
 
 std::string root;
 
