@@ -80,11 +80,13 @@ uint32_t checksum(const uint8_t* p, size_t n) {
 
 int hookSays() { return writeHook != nullptr ? writeHook(writeHookContext) : 0; }
 
-ssize_t readFully(int fd, void* buffer, size_t size, int64_t offset) {
-  auto* p = static_cast<uint8_t*>(buffer);
+// Moves size bytes at offset with pread or pwrite, again after a signal or a short
+// transfer; the count moved (less at the file's end or on an error).
+template <typename Byte, typename Transfer>
+ssize_t transferFully(Transfer transfer, int fd, Byte* bytes, size_t size, int64_t offset) {
   size_t done = 0;
   while (done < size) {
-    ssize_t n = ::pread(fd, p + done, size - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
+    ssize_t n = transfer(fd, bytes + done, size - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
@@ -92,20 +94,16 @@ ssize_t readFully(int fd, void* buffer, size_t size, int64_t offset) {
   return static_cast<ssize_t>(done);
 }
 
+ssize_t readFully(int fd, void* buffer, size_t size, int64_t offset) {
+  return transferFully(::pread, fd, static_cast<uint8_t*>(buffer), size, offset);
+}
+
 ssize_t writeFully(int fd, const void* buffer, size_t size, int64_t offset) {
   if (int e = hookSays()) {
     errno = e;
     return 0;
   }
-  const auto* p = static_cast<const uint8_t*>(buffer);
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = ::pwrite(fd, p + done, size - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<ssize_t>(done);
+  return transferFully(::pwrite, fd, static_cast<const uint8_t*>(buffer), size, offset);
 }
 
 uint64_t cuts = 0;  // cuts of the set's files (not of the journal's own)

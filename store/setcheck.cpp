@@ -30,6 +30,7 @@
 #include "store/btreev33.h"
 #include "store/flen3.h"
 #include "store/isamv3.h"
+#include "store/journal.h"
 #include "store/lock.h"
 #include "store/names.h"
 #include "store/presence.h"
@@ -66,15 +67,7 @@ class SetFile {
   // Reads size bytes at offset; false when they are not all there.
   bool read(int64_t offset, void* buffer, size_t size) const {
     if (fd_ < 0 || offset < 0) return false;
-    auto* p = static_cast<uint8_t*>(buffer);
-    size_t done = 0;
-    while (done < size) {
-      const ssize_t n = ::pread(fd_, p + done, size - done, static_cast<off_t>(offset + static_cast<int64_t>(done)));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return false;
-      done += static_cast<size_t>(n);
-    }
-    return true;
+    return ioRead(fd_, buffer, size, offset) == static_cast<ssize_t>(size);
   }
 
  private:
