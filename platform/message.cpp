@@ -10,7 +10,7 @@
 #include <deque>
 
 #include "platform/core_state.h"
-#include "platform/mci/clock.h"
+#include "platform/clock.h"
 #include "platform/paint.h"
 #include "platform/window.h"
 

@@ -6,7 +6,7 @@
 #include <list>
 
 #include "platform/core_state.h"
-#include "platform/mci/clock.h"
+#include "platform/clock.h"
 #include "platform/message.h"
 
 namespace plat {

@@ -2,7 +2,7 @@
 // (wParam: the id) to the window. A timer has at most one Timer message waiting;
 // ticks that fall while one waits are merged into it.
 //
-// Timers follow the clock in force (platform/mci/clock.h): with the system clock a
+// Timers follow the clock in force (platform/clock.h): with the system clock a
 // QTimer drives them; under a test's VirtualClock nothing fires by itself, and
 // testing::advanceTime() moves the clock to each due tick in turn and delivers it
 // through the queue and the hook, as the program's loop would. A timer set before the

@@ -10,7 +10,7 @@
 #include "panel/resources/strings.h"
 #include "platform/control.h"
 #include "platform/dialog.h"
-#include "platform/mci/clock.h"
+#include "platform/clock.h"
 #include "platform/msgbox.h"
 #include "platform/resource.h"
 #include "platform/window.h"

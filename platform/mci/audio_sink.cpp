@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/mci/clock.h"
+#include "platform/clock.h"
 
 namespace plat {
 namespace {

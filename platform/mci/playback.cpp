@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/mci/clock.h"
+#include "platform/clock.h"
 
 namespace plat {
 namespace {

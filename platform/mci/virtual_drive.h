@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/mci/clock.h"
+#include "platform/clock.h"
 #include "platform/mci/disc_description.h"
 #include "platform/mci/drive.h"
 

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/mci/cdio_drive.h"
-#include "platform/mci/clock.h"
+#include "platform/clock.h"
 #include "tests/support/cdimage_tones.h"
 
 namespace plat {

@@ -8,7 +8,7 @@
 #include "platform/mci/cdio_disc.h"
 #include "platform/mci/cdio_image_writer.h"
 #include "platform/mci/cdio_kinds.h"
-#include "platform/mci/clock.h"
+#include "platform/clock.h"
 #include "platform/mci/driver.h"
 #include "tests/support/cdimage_tones.h"
 

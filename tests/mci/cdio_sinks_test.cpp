@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/mci/audio_sink.h"
-#include "platform/mci/clock.h"
+#include "platform/clock.h"
 #include "tests/support/cdimage_tones.h"
 
 namespace plat {

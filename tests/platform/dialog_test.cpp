@@ -15,7 +15,7 @@
 
 #include "platform/control.h"
 #include "platform/dialog.h"
-#include "platform/mci/clock.h"
+#include "platform/clock.h"
 #include "platform/message.h"
 #include "platform/msgbox.h"
 #include "platform/paint.h"

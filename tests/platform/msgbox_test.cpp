@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mci/clock.h"
+#include "platform/clock.h"
 #include "platform/message.h"
 #include "platform/msgbox.h"
 #include "platform/paint.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/app.h"
-#include "platform/mci/clock.h"
+#include "platform/clock.h"
 #include "platform/message.h"
 #include "platform/paint.h"
 #include "platform/testing.h"

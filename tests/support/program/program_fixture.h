@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mci/clock.h"
+#include "platform/clock.h"
 #include "platform/mci/disc_description.h"
 #include "platform/mci/virtual_drive.h"
 #include "platform/testscript.h"

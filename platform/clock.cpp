@@ -1,4 +1,4 @@
-#include "platform/mci/clock.h"
+#include "platform/clock.h"
 
 #include <atomic>
 #include <chrono>
