@@ -58,6 +58,8 @@ QVariantMap metadataOf(const media::Snapshot& s) {
     return map;
 }
 
+void replyWithError(const QDBusMessage& call, const QString& error);
+
 class MprisObject final : public QObject {
 public:
     using QObject::QObject;
@@ -73,8 +75,8 @@ class RootAdaptor final : public QDBusAbstractAdaptor {
     Q_PROPERTY(bool HasTrackList READ no)
     Q_PROPERTY(QString Identity READ identity)
     Q_PROPERTY(QString DesktopEntry READ desktopEntry)
-    Q_PROPERTY(QStringList SupportedUriSchemes READ none)
-    Q_PROPERTY(QStringList SupportedMimeTypes READ none)
+    Q_PROPERTY(QStringList SupportedUriSchemes READ uriSchemes)
+    Q_PROPERTY(QStringList SupportedMimeTypes READ mimeTypes)
 
 public:
     explicit RootAdaptor(QObject* parent) : QDBusAbstractAdaptor(parent) {}
@@ -83,7 +85,9 @@ public:
     bool no() const { return false; }
     QString identity() const { return QStringLiteral("Sonavel"); }
     QString desktopEntry() const { return QStringLiteral("org.sonavel.Sonavel"); }
-    QStringList none() const { return {}; }
+    // Audio CDs, and disc images as files (what OpenUri plays).
+    QStringList uriSchemes() const { return {QStringLiteral("cdda"), QStringLiteral("file")}; }
+    QStringList mimeTypes() const { return {QStringLiteral("x-content/audio-cdda"), QStringLiteral("application/x-cue")}; }
 
 public Q_SLOTS:
     void Raise() { media::raise(); }
@@ -93,6 +97,39 @@ public Q_SLOTS:
 class PlayerAdaptor final : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
+    // Written out so that Position and CanControl say they signal no changes.
+    Q_CLASSINFO("D-Bus Introspection", ""
+"  <interface name=\"org.mpris.MediaPlayer2.Player\">\n"
+"    <method name=\"Next\"/>\n"
+"    <method name=\"Previous\"/>\n"
+"    <method name=\"Pause\"/>\n"
+"    <method name=\"PlayPause\"/>\n"
+"    <method name=\"Stop\"/>\n"
+"    <method name=\"Play\"/>\n"
+"    <method name=\"Seek\"><arg name=\"Offset\" type=\"x\" direction=\"in\"/></method>\n"
+"    <method name=\"SetPosition\"><arg name=\"TrackId\" type=\"o\" direction=\"in\"/>"
+"<arg name=\"Position\" type=\"x\" direction=\"in\"/></method>\n"
+"    <method name=\"OpenUri\"><arg name=\"Uri\" type=\"s\" direction=\"in\"/></method>\n"
+"    <signal name=\"Seeked\"><arg name=\"Position\" type=\"x\"/></signal>\n"
+"    <property name=\"PlaybackStatus\" type=\"s\" access=\"read\"/>\n"
+"    <property name=\"LoopStatus\" type=\"s\" access=\"readwrite\"/>\n"
+"    <property name=\"Rate\" type=\"d\" access=\"readwrite\"/>\n"
+"    <property name=\"Shuffle\" type=\"b\" access=\"readwrite\"/>\n"
+"    <property name=\"Metadata\" type=\"a{sv}\" access=\"read\">"
+"<annotation name=\"org.qtproject.QtDBus.QtTypeName\" value=\"QVariantMap\"/></property>\n"
+"    <property name=\"Volume\" type=\"d\" access=\"readwrite\"/>\n"
+"    <property name=\"Position\" type=\"x\" access=\"read\">"
+"<annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"false\"/></property>\n"
+"    <property name=\"MinimumRate\" type=\"d\" access=\"read\"/>\n"
+"    <property name=\"MaximumRate\" type=\"d\" access=\"read\"/>\n"
+"    <property name=\"CanGoNext\" type=\"b\" access=\"read\"/>\n"
+"    <property name=\"CanGoPrevious\" type=\"b\" access=\"read\"/>\n"
+"    <property name=\"CanPlay\" type=\"b\" access=\"read\"/>\n"
+"    <property name=\"CanPause\" type=\"b\" access=\"read\"/>\n"
+"    <property name=\"CanSeek\" type=\"b\" access=\"read\"/>\n"
+"    <property name=\"CanControl\" type=\"b\" access=\"read\">"
+"<annotation name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"false\"/></property>\n"
+"  </interface>\n")
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
     Q_PROPERTY(QString LoopStatus READ loopStatus WRITE setLoopStatus)
     Q_PROPERTY(double Rate READ rate WRITE setRate)
@@ -120,8 +157,11 @@ public:
         else if (value == QLatin1String("Playlist") || value == QLatin1String("Track")) media::setRepeat(true);
         mediaStateChanged();
     }
+    // Only the disc's own speed; a rate of 0 is a pause.
     double rate() const { return 1.0; }
-    void setRate(double) {}
+    void setRate(double value) {
+        if (value == 0.0) after(media::pause);
+    }
     bool shuffle() const { return media::snapshot().shuffle; }
     void setShuffle(bool on) {
         media::setShuffle(on);
@@ -158,8 +198,16 @@ public Q_SLOTS:
             Q_EMIT Seeked(qlonglong(media::positionUs()));
         mediaStateChanged();
     }
-    // A CD player opens no files.
-    void OpenUri(const QString&) {}
+    // A drive (cdda://) or a disc image (file://): an address that names neither is an
+    // error for the caller.
+    void OpenUri(const QString& Uri, const QDBusMessage& message) {
+        std::string error;
+        const bool opened = media::openUri(Uri.toStdString(), error);
+        mediaStateChanged();
+        if (opened) return;
+        message.setDelayedReply(true);
+        replyWithError(message, QString::fromStdString(error));
+    }
 
 Q_SIGNALS:
     void Seeked(qlonglong Position);
@@ -181,6 +229,10 @@ struct Service {
 std::unique_ptr<Service> service;
 
 const QString privateConnectionName = QStringLiteral("sonavel-mpris");
+
+void replyWithError(const QDBusMessage& call, const QString& error) {
+    if (service) service->connection->send(call.createErrorReply(QDBusError::InvalidArgs, error));
+}
 
 }  // namespace
 

@@ -9,6 +9,7 @@
 #include "platform/resource.h"
 #include "platform/window.h"
 #include "player/app_state.h"
+#include "player/disc_source.h"
 #include "player/mci_channel.h"
 #include "player/play_order.h"
 #include "player/sound.h"
@@ -54,12 +55,12 @@ Snapshot snapshot() {
     }
     s.artist = artistText;
     s.album = titleText;
-    // As the Control menu greys its items.
+    // As the Control menu greys its items; at rest Next and Previous do nothing.
     if (player.orderedPlay) {
-        s.canGoNext = playOrder[player.orderPos + 1] != 0;
+        s.canGoNext = player.playing && playOrder[player.orderPos + 1] != 0;
         s.canGoPrevious = player.playing && player.orderPos > 0;
     } else {
-        s.canGoNext = displayedTrack < discToc.trackCount;
+        s.canGoNext = player.playing && displayedTrack < discToc.trackCount;
         s.canGoPrevious = player.playing && displayedTrack > 1;
     }
     s.canPlay = true;
@@ -80,8 +81,20 @@ void play() { Play(); }
 void pause() { Pause(); }
 void playPause() { PlayPause(); }
 void stop() { Stop(true); }
-void next() { NextTrack(); }
-void previous() { PreviousTrack(); }
+namespace {
+
+// A skip while paused lands paused on the new track.
+void skip(void (*move)()) {
+    if (!player.discPresent || !player.playing) return;
+    const bool paused = player.paused != 0;
+    move();
+    if (paused) Pause();
+}
+
+}  // namespace
+
+void next() { skip(NextTrack); }
+void previous() { skip(PreviousTrack); }
 
 bool seekBy(std::int64_t offsetUs) {
     if (!player.discPresent || !player.playing) return false;
@@ -128,8 +141,11 @@ void raise() {
     plat::setActiveWindow(window);
 }
 
-void quit() {
-    plat::postMessage(appState.mainWindow, plat::msg::Command, plat::makeLong(cmd::exitProgram, 0), 0);
+void quit() { plat::postMessage(appState.mainWindow, plat::msg::EndSession, 1, 0); }
+
+bool openUri(const std::string& uri, std::string& error) {
+    DiscSource source;
+    return discSourceOf(uri, source, error) && switchDiscSource(source, error);
 }
 
 }  // namespace media

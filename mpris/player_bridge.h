@@ -42,7 +42,8 @@ Snapshot snapshot();
 std::int64_t positionUs();
 
 // The requests. Each does what the panel's button or the menu item does, and nothing
-// while it could not act there either.
+// while it could not act there either. Next and Previous act only while a disc plays
+// (paused stays paused), never starting play.
 void play();
 void pause();
 void playPause();  // Pause while playing, else Play
@@ -65,7 +66,12 @@ void setRepeat(bool on);
 void setVolume(double volume);
 // Shows the main window in front.
 void raise();
-// File > Exit, with its questions.
+// Ends the player as the end of the session does: the titles typed are saved, nothing
+// is asked.
 void quit();
+// Plays the disc `uri` names (cdda://…, file://….cue): the drive or image takes the
+// device's place, its disc plays from the next poll. False with `error` when it names
+// nothing that can be played.
+bool openUri(const std::string& uri, std::string& error);
 
 }  // namespace media

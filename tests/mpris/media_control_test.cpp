@@ -5,16 +5,24 @@
 #include <QDBusObjectPath>
 #include <QStringList>
 
-#include <algorithm>
-#include <cstring>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "catalog/disc_lookup.h"
 #include "catalog/working_copy.h"
 #include "mpris/media_control.h"
 #include "panel/main_window.h"
 #include "platform/message.h"
+#include "platform/paths.h"
 #include "platform/text/codepage.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "player/mci_channel.h"
 #include "player/play_order.h"
 #include "player/sound.h"
 #include "player/transport.h"
@@ -253,7 +261,7 @@ TEST_F(MediaControl, VolumeIsThePlayersVolumeAndMuteHearsNothing) {
     EXPECT_DOUBLE_EQ(playerVolume(), 0.5);
 }
 
-TEST_F(MediaControl, RaiseRestoresTheWindowAndQuitExitsAsFileExit) {
+TEST_F(MediaControl, RaiseRestoresTheWindowAndQuitEndsAsTheSessionsEnd) {
     startWithTitledDisc();
     plat::testing::minimizeWindow(mainWindow());
     plat::testing::pumpMessages();
@@ -261,15 +269,111 @@ TEST_F(MediaControl, RaiseRestoresTheWindowAndQuitExitsAsFileExit) {
     call(QStringLiteral("Raise"), {}, root);
     EXPECT_FALSE(plat::isMinimized(mainWindow()));
 
-    // With titles typed and not saved, Exit asks first; Cancel keeps the program.
-    script_->answerMessageBox(plat::answer::cancel);
+    // Titles typed and not saved: no question (an unanswered one fails the script), the
+    // titles are saved and the player ends.
+    ASSERT_EQ(catalogDirty, 1);
     call(QStringLiteral("Quit"), {}, root);
-    plat::testing::pumpMessages();
-    EXPECT_TRUE(plat::isWindow(mainWindow()));
+    ASSERT_TRUE(pumpUntil([&] { return !plat::isWindow(mainWindow()); }));
+    EXPECT_EQ(catalogDirty, 0);
+    EXPECT_NE(readFile("cddat.st").find("Sonavel Trio"), std::string::npos);
+}
+
+TEST_F(MediaControl, NextAndPreviousAtRestStartNothingAndPausedStaysPaused) {
+    startWithTitledDisc();
+    EXPECT_FALSE(get(QStringLiteral("CanGoNext")).toBool()) << "at rest Next does nothing";
+    EXPECT_FALSE(get(QStringLiteral("CanGoPrevious")).toBool());
+    clearCommands();
+    call(QStringLiteral("Next"));
+    call(QStringLiteral("Previous"));
+    EXPECT_TRUE(playCommands().empty());
+    tick();
+    EXPECT_EQ(text(get(QStringLiteral("PlaybackStatus"))), "Stopped");
+
+    call(QStringLiteral("Play"));
+    tick(5);
+    EXPECT_TRUE(get(QStringLiteral("CanGoNext")).toBool());
+    call(QStringLiteral("Pause"));
+    clearCommands();
+    call(QStringLiteral("Next"));
+    EXPECT_EQ(commands().back(), "pause cdrom");
+    EXPECT_EQ(playCommands(), std::vector<std::string>{"play cdrom from 62000"});
+    tick();
+    EXPECT_EQ(text(get(QStringLiteral("PlaybackStatus"))), "Paused");
+    EXPECT_EQ(metadata().value(QStringLiteral("xesam:trackNumber")).toInt(), 2);
+}
+
+TEST_F(MediaControl, RateIsOneAndARateOfZeroPauses) {
+    startWithTitledDisc();
+    for (const char* name : {"Rate", "MinimumRate", "MaximumRate"})
+        EXPECT_DOUBLE_EQ(get(QString::fromLatin1(name)).toDouble(), 1.0) << name;
+    call(QStringLiteral("Play"));
+    tick(2);
+    set(QStringLiteral("Rate"), 1.0);
+    EXPECT_EQ(player.paused, 0);
+    set(QStringLiteral("Rate"), 0.0);
+    EXPECT_EQ(player.paused, 1);
+    EXPECT_EQ(text(get(QStringLiteral("PlaybackStatus"))), "Paused");
+}
+
+TEST_F(MediaControl, IntrospectionSaysPositionSignalsNoChanges) {
+    startWithMediaControl();
+    const QDBusMessage reply =
+        call(QStringLiteral("Introspect"), {}, QStringLiteral("org.freedesktop.DBus.Introspectable"));
+    ASSERT_FALSE(reply.arguments().isEmpty());
+    const std::string xml = reply.arguments().first().toString().toStdString();
+    const std::size_t at = xml.find("<property name=\"Position\" type=\"x\" access=\"read\">");
+    ASSERT_NE(at, std::string::npos) << xml;
+    const std::string position = xml.substr(at, xml.find("</property>", at) - at);
+    EXPECT_NE(position.find("name=\"org.freedesktop.DBus.Property.EmitsChangedSignal\" value=\"false\""),
+              std::string::npos)
+        << position;
+    for (const char* member : {"name=\"OpenUri\"", "name=\"Seeked\"", "name=\"Metadata\" type=\"a{sv}\"",
+                               "name=\"Volume\" type=\"d\" access=\"readwrite\""})
+        EXPECT_NE(xml.find(member), std::string::npos) << member;
+    // The introspected interface is the one served.
+    EXPECT_EQ(text(get(QStringLiteral("PlaybackStatus"))), "Stopped");
+}
+
+TEST_F(MediaControl, OpenUriPlaysADiscImageAndRefusesWhatItCannotPlay) {
+    std::ofstream(dataDir() + "cdaudio.ini") << "[drive]\nsink=none\n";
+    const std::string demo = plat::executableDirectory() + "../app/sonavel-demo";  // the build tree's
+    const std::string folder = dataDir() + "my discs/";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(demo + ".cue", folder + "sonavel-demo.cue");
+    std::filesystem::copy_file(demo + ".bin", folder + "sonavel-demo.bin");
+    ::mkfifo((dataDir() + "fifo.cue").c_str(), 0600);
+
+    startWithTitledDisc();
+    EXPECT_EQ(get(QStringLiteral("SupportedUriSchemes"), root).toStringList(), (QStringList{"cdda", "file"}));
+    EXPECT_TRUE(get(QStringLiteral("SupportedMimeTypes"), root).toStringList().contains("x-content/audio-cdda"));
+
+    struct Refused {
+        std::string uri;
+        const char* error;  // a part of the error's message
+    };
+    const Refused refused[] = {
+        {"http://example.org/a.cue", "only cdda:// and file://"},
+        {"file:///nonexistent/a.cue", "cannot open the disc image /nonexistent/a.cue: No such file"},
+        {"file://" + dataDir() + "fifo.cue", "not a regular file"},
+        {"cdda:///dev/sonavel-no-such-drive", "cannot open the CD drive /dev/sonavel-no-such-drive"},
+    };
+    for (const Refused& r : refused) {
+        const QDBusMessage reply = call(QStringLiteral("OpenUri"), {QString::fromStdString(r.uri)});
+        EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage) << r.uri;
+        EXPECT_NE(reply.errorMessage().toStdString().find(r.error), std::string::npos)
+            << r.uri << ": " << reply.errorMessage().toStdString();
+    }
+    tick();
+    EXPECT_EQ(discToc.trackCount, 3) << "the disc before stays";
+
+    const QDBusMessage reply =
+        call(QStringLiteral("OpenUri"), {QString::fromStdString("file://" + dataDir() + "my%20discs/sonavel-demo.cue")});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    // The typed titles of the disc before were asked about as it left.
     script_->answerMessageBox(plat::answer::no);
-    call(QStringLiteral("Quit"), {}, root);
-    plat::testing::pumpMessages();
-    EXPECT_FALSE(plat::isWindow(mainWindow()));
+    tick(2);
+    EXPECT_EQ(discToc.trackCount, 5) << "the demo disc's five pieces";
+    EXPECT_EQ(text(get(QStringLiteral("PlaybackStatus"))), "Playing");
 }
 
 // playerctl, as a new user would try it.
