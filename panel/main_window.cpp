@@ -180,6 +180,8 @@ plat::LResult onCtlColor(plat::WindowHandle window, plat::WParam wParam, plat::L
     const plat::WindowHandle control = plat::ctlColorWindow(lParam);
     const int kind = plat::ctlColorKind(lParam);
     const plat::Color lightGrey = plat::rgb(192, 192, 192);
+    // The window's message boxes wear the dialogs' grey, as every dialog does.
+    if (kind == plat::ctlColor::msgBox) return greyDialogColors(wParam, lParam);
     if (kind == plat::ctlColor::staticText) {
         plat::setTextColor(dc, plat::rgb(0, 0, 0));
         plat::setBkColor(dc, lightGrey);

@@ -253,6 +253,31 @@ TEST_F(Dialogs, MessageBoxesAreOneEvenColourBehindTheirTextAndIcon) {
     EXPECT_EQ(script_->shown().size(), 1u);
 }
 
+// Every dialog and every message box, whoever owns it, shows one ground: the dialogs'
+// light grey.
+TEST_F(Dialogs, BoxesAndDialogsShareOneGround) {
+    startProgram(discOfTracks(3, 60));
+    tick(2);
+    const plat::Color dialogGrey = plat::rgb(192, 192, 192);
+    // A corner that no control covers.
+    auto groundOf = [](plat::WindowHandle window) { return plat::testing::shownPixel(window, 2, 2); };
+    for (const std::uint16_t command : {cmd::options, cmd::startOptions, cmd::viewCatalog, cmd::about}) {
+        SCOPED_TRACE(command);
+        script_->answerDialog("", [&](plat::testing::DialogDriver& d) {
+            EXPECT_EQ(groundOf(d.dialog()), dialogGrey) << std::hex << groundOf(d.dialog());
+            d.pressEscape();
+        });
+        this->command(command);
+    }
+    script_->answerMessageBox([&](const plat::testing::ModalRecord& box) {
+        EXPECT_EQ(groundOf(box.window), dialogGrey) << std::hex << groundOf(box.window);
+        return plat::answer::ok;
+    });
+    plat::messageBox(mainWindow(), "No sound: cannot open sound device plughw:9: No such device.", "Warning!",
+                     plat::MessageBoxButtons::ok, plat::MessageBoxIcon::information);
+    EXPECT_EQ(script_->shown().size(), 5u);
+}
+
 TEST_F(Dialogs, StartOptionsCheckBoxesShowAWhiteBoxOnTheGreyGround) {
     startProgram();
     script_->answerDialog("DLG_START_OPTIONS", [](plat::testing::DialogDriver& d) {
