@@ -46,8 +46,8 @@ bool FileMap::cover(int fd, int64_t end) {
 
 const uint8_t* FileMap::view(int fd, int64_t offset, size_t n) {
   if (offset < 0 || jnKeeps(fd, offset, n)) return nullptr;
-  if (ioCuts() != cutsSeen_) {
-    cutsSeen_ = ioCuts();
+  if (ioTruncations() != truncationsSeen_) {
+    truncationsSeen_ = ioTruncations();
     fileSize_ = 0;  // look at the size again before touching the mapping
   }
   if (base_ == nullptr && readsLeftUnmapped_ > 0) {

@@ -33,7 +33,7 @@ class FileMap {
   bool cover(int fd, int64_t end);
 
   int readsLeftUnmapped_ = 16;
-  uint64_t cutsSeen_ = 0;
+  uint64_t truncationsSeen_ = 0;
   const uint8_t* base_ = nullptr;
   size_t length_ = 0;     // bytes mapped (may reach past the end of the file)
   int64_t fileSize_ = 0;  // the file's size when last looked at

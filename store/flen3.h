@@ -55,6 +55,8 @@
 
 #include <cstdint>
 
+#include "store/bytes.h"
+
 // ---------------------------------------------------------------------------
 // Header fields (byte offsets into one 250-byte header).
 namespace lioHdr {
@@ -109,11 +111,7 @@ inline constexpr uint16_t kModeWriteThrough = 0x0004;  // pages written as they 
 inline constexpr uint16_t kModeSyncHeader = 0x0008;    // exclusive: header rewritten clean
 inline constexpr uint16_t kModeLockReads = 0x0010;     // shared: reads lock the record
 
-// Little-endian field access, byte by byte.
-int16_t lioGet16(const uint8_t* p);
-int32_t lioGet32(const uint8_t* p);
-void lioPut16(uint8_t* p, int16_t v);
-void lioPut32(uint8_t* p, int32_t v);
+// Little-endian field access, byte by byte: lioGet16 … lioPut32 (store/bytes.h).
 
 struct LioFd;
 class FileMap;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -106,7 +107,7 @@ ssize_t writeFully(int fd, const void* buffer, size_t size, int64_t offset) {
   return transferFully(::pwrite, fd, static_cast<const uint8_t*>(buffer), size, offset);
 }
 
-uint64_t cuts = 0;  // cuts of the set's files (not of the journal's own)
+uint64_t truncations = 0;  // cuts of the set's files (not of the journal's own)
 
 bool cut(int fd, int64_t length) {
   if (int e = hookSays()) {
@@ -120,9 +121,9 @@ bool cut(int fd, int64_t length) {
   return r == 0;
 }
 
-// A cut of one of the set's files, counted for ioCuts().
+// A cut of one of the set's files, counted for ioTruncations().
 bool cutSetFile(int fd, int64_t length) {
-  ++cuts;
+  ++truncations;
   return cut(fd, length);
 }
 
@@ -208,16 +209,27 @@ struct DescriptorFile {
   ino_t ino;
 };
 
+// Where the process's one transaction stands. A journal whose rollback
+// failed is hot besides (Journal::hot): the next jnBegin on it undoes first.
+enum class TxnState {
+  idle,          // no transaction: reads and writes go straight to the files
+  keeping,       // after jnBegin: writes are kept in memory, the files untouched
+  journaling,    // jnCommit writes the journal: a failure only empties it again
+  writingFiles,  // jnCommit writes the files: a failure rolls them back
+};
+
 struct Transaction {
-  bool active = false;
+  TxnState state = TxnState::idle;
   bool journaled = false;  // the commit under way wrote the journal's file
   Journal* journal = nullptr;
   std::vector<FileChanges> files;
   std::vector<DescriptorFile> descriptors;
   std::vector<int> closeAtEnd;
-  std::vector<int> unlockAtEnd;
+  std::vector<int> releaseAtEnd;  // header locks given back once it ends
 };
 Transaction txn;
+
+bool transactionActive() { return txn.state != TxnState::idle; }
 
 FileChanges* changesOf(int fd, bool create) {
   auto known = std::find_if(txn.descriptors.begin(), txn.descriptors.end(),
@@ -252,8 +264,8 @@ FileChanges* changesOf(int fd, bool create) {
 }
 
 void endTransaction() {
-  for (int fd : txn.unlockAtEnd)
-    if (std::find(txn.closeAtEnd.begin(), txn.closeAtEnd.end(), fd) == txn.closeAtEnd.end()) hdrUnlockNow(fd);
+  for (int fd : txn.releaseAtEnd)
+    if (std::find(txn.closeAtEnd.begin(), txn.closeAtEnd.end(), fd) == txn.closeAtEnd.end()) hdrUnlock(fd);
   for (int fd : txn.closeAtEnd) ::close(fd);
   txn = Transaction{};
 }
@@ -354,6 +366,7 @@ bool undoChanges(const std::vector<FileChanges>& files) {
 // After a failure inside the commit: puts the files back and empties the
 // journal; when that fails too, the journal stays hot (see Journal::undo).
 void rollBack(Journal* j) {
+  assert(txn.state == TxnState::writingFiles);
   if (undoChanges(txn.files) && (!txn.journaled || cut(j->fd, 0))) return;
   j->hot = true;
   j->undo = txn.files;
@@ -417,8 +430,10 @@ std::vector<Stretch> changedStretches(const std::vector<uint8_t>& kept, const st
   return out;
 }
 
-int16_t failCommit(Journal* j, int16_t code, bool filesTouched) {
-  if (filesTouched)
+// Ends a commit that failed with code: the files are rolled back when it had
+// begun to write them, else only the journal is emptied again.
+int16_t failCommit(Journal* j, int16_t code) {
+  if (txn.state == TxnState::writingFiles)
     rollBack(j);
   else if (txn.journaled && j->fd >= 0)
     cut(j->fd, 0);
@@ -460,6 +475,7 @@ void jnClose(Journal* j, bool removeFile) {
 }
 
 int16_t jnBegin(Journal* j) {
+  if (transactionActive()) return FAIL(kErrInternal);
   syncing = true;
   if (j->hot) {
     if (!undoChanges(j->undo) || journalFile(j) < 0 || !cut(j->fd, 0)) return FAIL(kErrWrite);
@@ -468,16 +484,20 @@ int16_t jnBegin(Journal* j) {
     j->hot = false;
   }
   txn = Transaction{};
-  txn.active = true;
+  txn.state = TxnState::keeping;
   txn.journal = j;
   return 0;
 }
 
-bool jnActive() { return txn.active; }
+bool jnActive() { return transactionActive(); }
 
 void jnAbort() { endTransaction(); }
 
 int16_t jnCommit(bool syncFiles) {
+  if (txn.state != TxnState::keeping) {
+    endTransaction();
+    return FAIL(kErrInternal);
+  }
   Journal* j = txn.journal;
   syncing = syncFiles;
   bool changed = false;
@@ -509,7 +529,7 @@ int16_t jnCommit(bool syncFiles) {
                          : static_cast<size_t>(std::min<int64_t>(f.length - offset, static_cast<int64_t>(bytes.size())));
         std::vector<uint8_t> original(n);
         if (n > 0 && readFully(f.fd, original.data(), n, offset) != static_cast<ssize_t>(n))
-          return failCommit(j, kErrRead, false);
+          return failCommit(j, kErrRead);
         for (const Stretch& d : changedStretches(bytes, original)) {
           writes.push_back(Write{f.fd, offset + static_cast<int64_t>(d.from), bytes.data() + d.from, d.to - d.from});
           if (d.from >= n) continue;  // past the file's end: its length entry restores it
@@ -529,7 +549,7 @@ int16_t jnCommit(bool syncFiles) {
       }
     }
   } catch (const std::bad_alloc&) {
-    return failCommit(j, kErrNoMemory, false);
+    return failCommit(j, kErrNoMemory);
   }
   if (writes.empty()) {  // every kept byte is what the files hold already
     endTransaction();
@@ -537,46 +557,69 @@ int16_t jnCommit(bool syncFiles) {
   }
   for (int i = 0; i < 4; ++i) image[12 + i] = static_cast<uint8_t>(entries >> (8 * i));
 
+  txn.state = TxnState::journaling;
   if (txn.journaled && journalFile(j) < 0) {
     endTransaction();
     return FAIL(0);
   }
   if (txn.journaled && writeFully(j->fd, image.data(), image.size(), 0) != static_cast<ssize_t>(image.size()))
-    return failCommit(j, kErrWrite, false);
-  if (txn.journaled && !sync(j->fd)) return failCommit(j, kErrLioFsync, false);
+    return failCommit(j, kErrWrite);
+  if (txn.journaled && !sync(j->fd)) return failCommit(j, kErrLioFsync);
+  txn.state = TxnState::writingFiles;
   for (const Write& w : writes)
     if (writeFully(w.fd, w.bytes, w.size, w.offset) != static_cast<ssize_t>(w.size))
-      return failCommit(j, kErrWrite, true);
+      return failCommit(j, kErrWrite);
   for (const FileChanges& f : txn.files) {
     const bool written = std::any_of(writes.begin(), writes.end(), [&f](const Write& w) { return w.fd == f.fd; });
-    if (written && !sync(f.fd)) return failCommit(j, kErrLioFsync, true);
+    if (written && !sync(f.fd)) return failCommit(j, kErrLioFsync);
   }
-  if (txn.journaled && !cut(j->fd, 0)) return failCommit(j, kErrWrite, true);
+  if (txn.journaled && !cut(j->fd, 0)) return failCommit(j, kErrWrite);
   endTransaction();
   return 0;
 }
 
-bool jnUnlockAtEnd(int fd) {
-  if (!txn.active) return false;
+// ---------------------------------------------------------------------------
+// Header locks inside a transaction: one given back stays held until the
+// transaction's end, so no other process reads the header before the commit
+// wrote it.
+
+namespace {
+
+// True when fd's lock is queued for the end; false outside a transaction or
+// without the memory to queue it.
+bool queueReleaseAtEnd(int fd) {
+  if (!transactionActive()) return false;
   try {
-    if (std::find(txn.unlockAtEnd.begin(), txn.unlockAtEnd.end(), fd) == txn.unlockAtEnd.end())
-      txn.unlockAtEnd.push_back(fd);
+    if (std::find(txn.releaseAtEnd.begin(), txn.releaseAtEnd.end(), fd) == txn.releaseAtEnd.end())
+      txn.releaseAtEnd.push_back(fd);
   } catch (const std::bad_alloc&) {
-    return false;  // given back at once instead
+    return false;
   }
   return true;
 }
 
-void jnKeepLock(int fd) {
-  if (!txn.active) return;
-  txn.unlockAtEnd.erase(std::remove(txn.unlockAtEnd.begin(), txn.unlockAtEnd.end(), fd), txn.unlockAtEnd.end());
+void dropQueuedRelease(int fd) {
+  txn.releaseAtEnd.erase(std::remove(txn.releaseAtEnd.begin(), txn.releaseAtEnd.end(), fd), txn.releaseAtEnd.end());
+}
+
+}  // namespace
+
+int16_t jnTakeHeaderLock(int fd) {
+  if (hdrLockWait(fd) != 0) return -1;
+  dropQueuedRelease(fd);
+  return 0;
+}
+
+int16_t jnGiveBackHeaderLock(int fd) {
+  if (queueReleaseAtEnd(fd)) return 0;
+  return hdrUnlock(fd);
 }
 
 // ---------------------------------------------------------------------------
 // Transfers.
 
 bool jnKeeps(int fd, int64_t offset, size_t size) {
-  if (!txn.active) return false;
+  if (!transactionActive()) return false;
   const FileChanges* f = txn.files.empty() ? nullptr : changesOf(fd, false);
   if (f == nullptr) return false;
   const int64_t stop = offset + static_cast<int64_t>(size);
@@ -588,7 +631,7 @@ bool jnKeeps(int fd, int64_t offset, size_t size) {
 }
 
 ssize_t ioRead(int fd, void* buffer, size_t size, int64_t offset) {
-  FileChanges* f = txn.active && !txn.files.empty() ? changesOf(fd, false) : nullptr;
+  FileChanges* f = transactionActive() && !txn.files.empty() ? changesOf(fd, false) : nullptr;
   if (f == nullptr) return readFully(fd, buffer, size, offset);
   auto* out = static_cast<uint8_t*>(buffer);
   const int64_t end = f->end();
@@ -612,7 +655,7 @@ ssize_t ioRead(int fd, void* buffer, size_t size, int64_t offset) {
 }
 
 ssize_t ioWrite(int fd, const void* buffer, size_t size, int64_t offset) {
-  if (!txn.active) return writeFully(fd, buffer, size, offset);
+  if (!transactionActive()) return writeFully(fd, buffer, size, offset);
   if (size == 0) return 0;
   try {
     FileChanges* f = changesOf(fd, true);
@@ -626,7 +669,7 @@ ssize_t ioWrite(int fd, const void* buffer, size_t size, int64_t offset) {
 }
 
 int ioClose(int fd) {
-  if (!txn.active) return ::close(fd);
+  if (!transactionActive()) return ::close(fd);
   try {
     txn.closeAtEnd.push_back(fd);
   } catch (const std::bad_alloc&) {
@@ -734,4 +777,4 @@ int16_t jnRecover(const char* base) {
   return done(0);
 }
 
-uint64_t ioCuts() { return cuts; }
+uint64_t ioTruncations() { return truncations; }

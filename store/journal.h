@@ -75,7 +75,8 @@ void jnKnowFile(Journal* journal, int fd, const char* extension);
 
 // Starts a transaction on journal. A journal left hot by a failure of this
 // process (its rollback failed too) is rolled back first. Returns 0, or -1
-// with the error recorded (5, 134) when that rollback fails again.
+// with the error recorded: 5 kErrWrite when that rollback fails again, 23
+// kErrInternal when a transaction is already active.
 // REQUIRES: no transaction is active.
 int16_t jnBegin(Journal* journal);
 
@@ -134,14 +135,19 @@ int64_t ioFileLimit();
 
 // How many times a store file has been cut shorter (a rollback restoring its
 // old length): a view of a file taken before must look at its size again.
-uint64_t ioCuts();
+uint64_t ioTruncations();
 
-// Inside a transaction: the header lock of fd is given back only at the end
-// (after the commit wrote what it guards), true; false outside one.
-bool jnUnlockAtEnd(int fd);
+// Takes the header lock of fd (byte 0, store/lock.h), waiting for it as
+// hdrLockWait does. Inside a transaction a give-back of it queued for the
+// end is dropped: the lock stays held. Returns 0, or -1 (nothing recorded)
+// when the wait ran out or the call fails.
+int16_t jnTakeHeaderLock(int fd);
 
-// The header lock of fd taken again inside the transaction: it stays held.
-void jnKeepLock(int fd);
+// Gives the header lock of fd back: at once outside a transaction; inside one
+// only when it ends (after the commit wrote what the lock guards), or at once
+// when there is no memory to queue it. Returns 0, or -1 (nothing recorded)
+// when an immediate release fails.
+int16_t jnGiveBackHeaderLock(int fd);
 
 // A hook called before every write the store makes to its files (writes,
 // the journal's writes and cuts, syncs). It returns 0 to let the write

@@ -11,9 +11,8 @@
 #include <cerrno>
 #include <string>
 
+#include "store/bytes.h"
 #include "store/errors.h"
-#include "store/flen3.h"
-#include "store/journal.h"
 
 #define FAIL(code) errSet(kModLock, 0, (code), __LINE__)
 
@@ -107,11 +106,7 @@ int16_t getProcId() {
 void lockSetIdFile(const char* path) { idFile = path ? path : kProcIdFile; }
 
 // The lock names its byte itself (offset 0 from the start): no seek first.
-int16_t hdrLock(int fd) {
-  if (setLock(fd, F_WRLCK) < 0) return -1;
-  jnKeepLock(fd);
-  return 0;
-}
+int16_t hdrLock(int fd) { return setLock(fd, F_WRLCK) < 0 ? -1 : 0; }
 
 namespace {
 int32_t headerLockWaitMs = 1000;
@@ -142,12 +137,7 @@ int16_t hdrLockWait(int fd) {
   }
 }
 
-int16_t hdrUnlock(int fd) {
-  if (jnUnlockAtEnd(fd)) return 0;
-  return hdrUnlockNow(fd);
-}
-
-int16_t hdrUnlockNow(int fd) { return setLock(fd, F_UNLCK) < 0 ? -1 : 0; }
+int16_t hdrUnlock(int fd) { return setLock(fd, F_UNLCK) < 0 ? -1 : 0; }
 
 int16_t lockFind(const uint8_t* list, int16_t count, int32_t record, int16_t* position) {
   count = clampCount(count);

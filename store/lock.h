@@ -39,15 +39,14 @@ int16_t getProcId();
 // own. An id already taken stays this process's id.
 void lockSetIdFile(const char* path);
 
-// Takes / releases, without waiting, the lock on byte 0 of an open file.
-// Inside a keyed-set operation (store/journal.h) the release waits for its
-// end, when its writes are in the files. Return 0, or -1 (nothing recorded)
+// Takes / releases, without waiting, the lock on byte 0 of an open file, at
+// once: these are the raw locks. Inside a keyed-set operation the store takes
+// and gives back its header locks through the journal (jnTakeHeaderLock,
+// jnGiveBackHeaderLock in store/journal.h), which keeps a released lock until
+// the operation's writes are in the files. Return 0, or -1 (nothing recorded)
 // when the lock is held elsewhere or the call fails.
 int16_t hdrLock(int fd);
 int16_t hdrUnlock(int fd);
-
-// Releases the lock on byte 0 at once.
-int16_t hdrUnlockNow(int fd);
 
 // Takes the lock on byte 0, waiting while another handle holds it, for at
 // most the header-lock wait (1000 ms unless lockSetWait set another). A holder

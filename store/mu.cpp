@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "store/errors.h"
+#include "store/journal.h"
 #include "store/lock.h"
 #include "store/presence.h"
 
@@ -105,7 +106,7 @@ int16_t muEntry(LioFd* desc) {
     m->headerLocked = 1;
     return 1;
   }
-  if (hdrLockWait(m->fd) != 0) {
+  if (jnTakeHeaderLock(m->fd) != 0) {
     // The owner keeps the lock while it holds the file.
     if (presenceOwnerAlive(m->fd)) FAIL(kFnMuEntry, kErrOwned);
     return FAIL(kFnMuEntry, kErrFileLock);
@@ -116,7 +117,7 @@ int16_t muEntry(LioFd* desc) {
     return 1;
   }
   if (readHead(m) < 0) {
-    hdrUnlock(m->fd);
+    jnGiveBackHeaderLock(m->fd);
     return headReadFailure(__LINE__);
   }
   // An owner whose mark is gone died without closing: its claim is cleared
@@ -124,7 +125,7 @@ int16_t muEntry(LioFd* desc) {
   int16_t owner = get16h0(m, lioHdr::kOwner);
   if (owner != 0) {
     if (heldByOtherHandle(m) || presenceOwnerAlive(m->fd)) {
-      hdrUnlock(m->fd);
+      jnGiveBackHeaderLock(m->fd);
       return FAIL(kFnMuEntry, kErrOwned);
     }
     put16h0(m, lioHdr::kOwner, 0);
@@ -164,7 +165,7 @@ int16_t muExit(LioFd* desc, int16_t took) {
   put16h0(m, lioHdr::kChangeCount,
           static_cast<int16_t>(static_cast<uint16_t>(get16h0(m, lioHdr::kChangeCount)) + 1));
   if (writeHead(m, kStateClean) < 0) return FAIL(kFnMuExit, kErrHeadWrite);
-  if (!m->holdsFile) hdrUnlock(m->fd);
+  if (!m->holdsFile) jnGiveBackHeaderLock(m->fd);
   m->headerLocked = 0;
   return 0;
 }
@@ -172,7 +173,7 @@ int16_t muExit(LioFd* desc, int16_t took) {
 int16_t muAbort(LioFd* desc, int16_t took) {
   if (took != 1) return 0;
   LioFd* m = desc->master;
-  if (!m->holdsFile) hdrUnlock(m->fd);
+  if (!m->holdsFile) jnGiveBackHeaderLock(m->fd);
   m->headerLocked = 0;
   return 0;
 }
@@ -265,7 +266,7 @@ int32_t lioSetMode(LioFd* desc, uint16_t mode) {
     if (muExit(m, 1) < 0) return FAIL_MODE(kFnLioSetMode, kErrFileLock);
     m->holdsFile = 0;
     presenceDropOwner(m->fd);
-    hdrUnlock(m->fd);
+    jnGiveBackHeaderLock(m->fd);
     m->mode = mode;
     if (cacheFailed) return FAIL_MODE(kFnLioSetMode, 0);
     return m->mode;

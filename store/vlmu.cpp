@@ -12,6 +12,7 @@
 #include <bit>
 
 #include "store/errors.h"
+#include "store/journal.h"
 #include "store/lock.h"
 #include "store/presence.h"
 
@@ -39,7 +40,7 @@ namespace {
 
 // Gives the header lock back, unless the handle keeps it as the pair's holder.
 void unlockUnlessHeld(VlFd* fd) {
-  if (!fd->keepsLock) hdrUnlock(fd->mapFd);
+  if (!fd->keepsLock) jnGiveBackHeaderLock(fd->mapFd);
 }
 
 }  // namespace
@@ -51,7 +52,7 @@ int32_t vlMuEntry(VlFd* fd) {
     return 0;
   }
   if (fd->headerLocked) return 0;
-  if (hdrLockWait(fd->mapFd) != 0) {
+  if (jnTakeHeaderLock(fd->mapFd) != 0) {
     // A handle that has the pair exclusively keeps the lock to its close.
     if (presenceOwnerAlive(fd->mapFd)) errSet(kMod, kFnVlMuEntry, kErrOwned, __LINE__);
     return errSet(kMod, kFnVlMuEntry, kErrFileLock, __LINE__);
@@ -106,7 +107,7 @@ void vlHoldPair(VlFd* fd, bool hold, bool keepLock) {
   fd->holdsFile = 0;
   fd->keepsLock = 0;
   presenceDropOwner(fd->mapFd);
-  if (kept && !fd->headerLocked) hdrUnlock(fd->mapFd);
+  if (kept && !fd->headerLocked) jnGiveBackHeaderLock(fd->mapFd);
 }
 
 void vlClearDead(VlFd* fd) {
