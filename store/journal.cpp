@@ -263,11 +263,17 @@ FileChanges* changesOf(int fd, bool create) {
   return &txn.files.back();
 }
 
-void endTransaction() {
+// Ends the transaction: gives back the header locks and closes the descriptors
+// it kept. False when a close failed (a file system that could not write back
+// what it held): the descriptor is gone all the same.
+bool endTransaction() {
   for (int fd : txn.releaseAtEnd)
     if (std::find(txn.closeAtEnd.begin(), txn.closeAtEnd.end(), fd) == txn.closeAtEnd.end()) hdrUnlock(fd);
-  for (int fd : txn.closeAtEnd) ::close(fd);
+  bool closed = true;
+  for (int fd : txn.closeAtEnd)
+    if (::close(fd) != 0 && errno != EINTR) closed = false;
   txn = Transaction{};
+  return closed;
 }
 
 }  // namespace
@@ -502,10 +508,7 @@ int16_t jnCommit(bool syncFiles) {
   syncing = syncFiles;
   bool changed = false;
   for (const FileChanges& f : txn.files) changed = changed || !f.extents.empty();
-  if (!changed) {
-    endTransaction();
-    return 0;
-  }
+  if (!changed) return endTransaction() ? 0 : FAIL(kErrClose);
   // A commit that changes only who holds the set (syncFiles false) needs no
   // journal on disk: cut short by a kill it leaves claims of a process that
   // is gone, which the next open clears; a failed write is undone from memory.
@@ -551,10 +554,8 @@ int16_t jnCommit(bool syncFiles) {
   } catch (const std::bad_alloc&) {
     return failCommit(j, kErrNoMemory);
   }
-  if (writes.empty()) {  // every kept byte is what the files hold already
-    endTransaction();
-    return 0;
-  }
+  if (writes.empty())  // every kept byte is what the files hold already
+    return endTransaction() ? 0 : FAIL(kErrClose);
   for (int i = 0; i < 4; ++i) image[12 + i] = static_cast<uint8_t>(entries >> (8 * i));
 
   txn.state = TxnState::journaling;
@@ -574,8 +575,7 @@ int16_t jnCommit(bool syncFiles) {
     if (written && !sync(f.fd)) return failCommit(j, kErrLioFsync);
   }
   if (txn.journaled && !cut(j->fd, 0)) return failCommit(j, kErrWrite);
-  endTransaction();
-  return 0;
+  return endTransaction() ? 0 : FAIL(kErrClose);
 }
 
 // ---------------------------------------------------------------------------

@@ -87,7 +87,9 @@ int16_t jnBegin(Journal* journal);
 // which the next open clears; a failed write is still undone at once from
 // the original bytes kept in memory. Returns 0, or
 // -1 after recording 5 "disk write error" or 134 "fsync() call failed"; the
-// files are then as they were at jnBegin.
+// files are then as they were at jnBegin. A file closed in the transaction
+// whose close fails at its end gives -1 with 9 "file close failed": the
+// commit itself is whole then.
 int16_t jnCommit(bool syncFiles = true);
 
 // Ends the active transaction without writing anything to the files.

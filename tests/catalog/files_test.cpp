@@ -27,6 +27,7 @@
 #include "player/transport.h"
 #include "store/lock.h"
 #include "tests/catalog/catalog_test_util.h"
+#include "tests/support/failing_close.h"
 #include "tests/support/program/program_fixture.h"
 
 using namespace sonavel_test;
@@ -242,6 +243,28 @@ TEST_F(Files, AfterAFailedCloseDiscsAreNoticedAgain) {
     EXPECT_EQ(discToc.trackCount, 2);
     EXPECT_EQ(discToc.trackLength[1], 200000);
     EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::messageBox).size(), 2u) << "the question and the failure";
+}
+
+TEST_F(Files, ASaveWhoseCloseFailsSaysSo) {
+    makeCatalog(dataDir() + "cddat", {StoredDisc{discA, "Before", "A", {}}});
+    startProgram(discA);
+    tick();
+    plat::setDialogItemText(mainWindow(), ctl::title, "After");
+    script_->answerMessageBox([](const plat::testing::ModalRecord& box) {
+        EXPECT_EQ(box.name, "Error!");
+        EXPECT_NE(box.text.find("file close failed"), std::string::npos) << box.text;
+        return plat::answer::ok;
+    });
+    failClosesOf("/cddat.nx");
+    command(cmd::save);
+    stopFailingCloses();
+    EXPECT_EQ(failedCloses(), 1);
+    EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::messageBox).size(), 1u) << "the failed close is reported";
+    // The record itself was committed before the close.
+    const std::vector<std::uint8_t> stored = storedRecord(dataDir() + "cddat", discA);
+    ASSERT_FALSE(stored.empty());
+    EXPECT_STREQ(reinterpret_cast<const char*>(stored.data() + rec::title), "After");
+    EXPECT_FALSE(catalogInUse());
 }
 
 TEST_F(Files, ACatalogNamedInCapitalsOpensAsItIs) {
