@@ -271,6 +271,7 @@ QWidget* makeEdit(WindowRecord* record, QWidget* parent, const std::string& text
     edit->handle = record->handle;
     edit->setFrame(record->style & style::border);
     edit->setText(toQt(text));
+    edit->setCursorPosition(0);
     const WindowHandle h = record->handle;
     QObject::connect(edit, &QLineEdit::textEdited, edit, [h](const QString&) {
         notifyByHandle(h, notify::editUpdate);
@@ -417,6 +418,8 @@ void setControlText(WindowRecord* record, const std::string& text) {
             // The program's own text is not held to the typing limit.
             if (StoredLimitValidator* limit = limitOf(static_cast<QLineEdit*>(w))) limit->keep(toQt(text));
             static_cast<QLineEdit*>(w)->setText(toQt(text));
+            // A text too long for the field shows its start, not its end.
+            static_cast<QLineEdit*>(w)->setCursorPosition(0);
             notifyByHandle(handle, notify::editUpdate);
             notifyByHandle(handle, notify::editChange);
             break;

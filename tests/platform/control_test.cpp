@@ -41,6 +41,33 @@ TEST_F(ControlTest, EditNotifiesSynchronouslyAlsoWhenTheProgramSetsItsText) {
     EXPECT_EQ(notificationsOf(100).size(), 2u) << "the same text is notified again";
 }
 
+// A text longer than its field, as the program sets it (at creation or later), shows
+// its start: the field's left part looks as it does when the field holds only that start.
+TEST_F(ControlTest, AFieldShowsTheStartOfATextTooLongForIt) {
+    const std::string start = "Beginning";
+    const std::string longText = start + " of a title that runs far past the end of its field, ending here";
+    const WindowHandle w = makeWindow();
+    const WindowHandle elsewhere = makeControl(w, "edit", style::border, 99, "", {200, 10, 300, 34});
+    makeControl(w, "edit", style::border | style::editAutoHScroll, 100, start);
+    makeControl(w, "edit", style::border | style::editAutoHScroll, 101, longText, {10, 50, 110, 74});
+    const WindowHandle set = makeControl(w, "edit", style::border | style::editAutoHScroll, 102, "", {10, 90, 110, 114});
+    ASSERT_TRUE(setWindowText(set, longText));
+    showWindow(w, Show::normal);
+    setFocus(elsewhere);  // no caret in the fields compared
+    testing::processQtEvents();
+    const auto leftPartDiffers = [&](std::int32_t top) {
+        std::int32_t differing = 0;
+        for (std::int32_t y = 0; y < 24; ++y)
+            for (std::int32_t x = 0; x < 50; ++x)
+                differing += testing::shownPixel(w, 10 + x, 10 + y) != testing::shownPixel(w, 10 + x, top + y);
+        return differing;
+    };
+    ASSERT_NE(testing::shownInk(w, {12, 12, 108, 32}).width(), 0) << "the short field shows its text";
+    EXPECT_EQ(leftPartDiffers(50), 0) << "text given at creation";
+    EXPECT_EQ(leftPartDiffers(90), 0) << "text set by the program";
+    EXPECT_EQ(windowText(set), longText) << "the whole text is kept";
+}
+
 TEST_F(ControlTest, TypingReachesTheFieldThroughTheLoopAndStopsAtTheLimit) {
     const WindowHandle w = makeWindow();
     const WindowHandle edit = makeControl(w, "edit", style::border, 100);
