@@ -14,6 +14,7 @@ namespace {
 
 // What the open chooser lists and what was picked; lives while the dialog runs.
 const std::vector<std::string>* shownLines = nullptr;
+std::size_t selectedLine = 0;
 
 // Where the list's columns start, in dialog units: title, year, country, tracks.
 const std::vector<std::int32_t> columnStops = {80, 170, 194, 226};
@@ -45,7 +46,7 @@ void onInit(plat::WindowHandle dialog) {
     const plat::WindowHandle list = plat::dialogItem(dialog, chooserId::list);
     plat::listSetTabStops(list, columnStops);
     for (const std::string& line : *shownLines) plat::listAddString(list, fittedToColumns(dialog, list, line));
-    plat::listSetCurSel(list, 0);
+    plat::listSetCurSel(list, std::int32_t(selectedLine));
 }
 
 void onUse(plat::WindowHandle dialog) {
@@ -56,7 +57,8 @@ void onUse(plat::WindowHandle dialog) {
 }  // namespace
 
 std::vector<std::string> chooserLines(const std::vector<TitleMatch>& matches,
-                                      std::string (*displayForm)(const std::string& utf8)) {
+                                      std::string (*displayForm)(const std::string& utf8),
+                                      std::size_t discTrackCount) {
     std::vector<std::string> lines;
     for (const TitleMatch& m : matches) {
         auto cell = [&](const std::string& text) {
@@ -65,14 +67,24 @@ std::vector<std::string> chooserLines(const std::vector<TitleMatch>& matches,
                 if (c == '\t') c = ' ';
             return out;
         };
+        std::string tracks = std::to_string(m.trackTitles.size());
+        if (discTrackCount != 0 && m.trackTitles.size() != discTrackCount)
+            tracks += " (disc " + std::to_string(discTrackCount) + ")";
         lines.push_back(cell(m.artist) + "\t" + cell(m.title) + "\t" + cell(m.year) + "\t" + cell(m.country) + "\t" +
-                        std::to_string(m.trackTitles.size()));
+                        tracks);
     }
     return lines;
 }
 
-int chooseMatch(plat::WindowHandle owner, const std::vector<std::string>& lines) {
+std::size_t firstMatchOfTrackCount(const std::vector<TitleMatch>& matches, std::size_t discTrackCount) {
+    for (std::size_t i = 0; i < matches.size(); ++i)
+        if (matches[i].trackTitles.size() == discTrackCount) return i;
+    return 0;
+}
+
+int chooseMatch(plat::WindowHandle owner, const std::vector<std::string>& lines, std::size_t selected) {
     shownLines = &lines;
+    selectedLine = selected < lines.size() ? selected : 0;
     const plat::LResult result = runDialog("DLG_LOOKUP_CHOOSER", owner, LOOKUPCHOOSERPROC);
     shownLines = nullptr;
     return result < 0 || result >= plat::LResult(lines.size()) ? -1 : int(result);

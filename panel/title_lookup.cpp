@@ -94,6 +94,15 @@ bool nothingKnown() {
     return true;
 }
 
+// A single match whose track count is not the disc's: the user says whether it fills the fields.
+bool useOtherTrackCount(const lookup::TitleMatch& match) {
+    const std::string format = text(str::otherTrackCount);
+    char question[256];
+    std::snprintf(question, sizeof question, format.c_str(), int(match.trackTitles.size()), int(discToc.trackCount));
+    return plat::messageBox(appState.mainWindow, question, appState.caption, plat::MessageBoxButtons::yesNo,
+                            plat::MessageBoxIcon::question) == plat::answer::yes;
+}
+
 plat::LResult LOOKUPPROGRESSPROC(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam,
                                  plat::LParam lParam) {
     switch (message) {
@@ -155,9 +164,14 @@ void runLookup(bool automatic) {
         } else if (result.outcome == lookup::LookupResult::Outcome::none) {
             if (!automatic) tellUser(text(str::noTitlesFound));
         } else {
+            const std::size_t discTracks = std::size_t(discToc.trackCount);
             int pick = 0;
             if (result.matches.size() > 1)
-                pick = lookup::chooseMatch(appState.mainWindow, lookup::chooserLines(result.matches, displayForm));
+                pick = lookup::chooseMatch(appState.mainWindow,
+                                           lookup::chooserLines(result.matches, displayForm, discTracks),
+                                           lookup::firstMatchOfTrackCount(result.matches, discTracks));
+            else if (result.matches[0].trackTitles.size() != discTracks && !useOtherTrackCount(result.matches[0]))
+                pick = -1;
             if (pick >= 0 && player.discPresent && discKeyNow() == before) {
                 const lookup::TitleMatch& m = result.matches[std::size_t(pick)];
                 fillTitlesFromOutside(OutsideTitles{m.artist, m.title, m.trackTitles});

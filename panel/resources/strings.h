@@ -38,4 +38,5 @@ constexpr std::uint32_t artistMissing = 30;       // "The titles are not saved y
 constexpr std::uint32_t askingService = 40;       // "Asking %s for the titles..."
 constexpr std::uint32_t noTitlesFound = 41;       // "No titles were found for this disc."
 constexpr std::uint32_t lookupFailed = 42;        // "The titles could not be looked up: %s"
+constexpr std::uint32_t otherTrackCount = 43;     // "The titles found are for a disc of %d tracks; ..."
 }  // namespace str

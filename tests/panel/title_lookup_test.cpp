@@ -256,6 +256,58 @@ TEST_F(TitleLookup, TheChooserCutsLongTextsToTheirColumnsAndThePickKeepsThemWhol
     EXPECT_EQ(codepage::toUtf8(field(ctl::title)), title);
 }
 
+// A MusicBrainz answer holding the example disc in releases of these track counts,
+// the titles of release r "R<r> T<t>".
+std::string mbReleasesOfTrackCounts(const std::vector<int>& counts) {
+    std::string json = R"({"id": "49HHV7Eb8UKF3aQiNmu1GR8vKTY-", "releases": [)";
+    for (std::size_t r = 0; r < counts.size(); ++r) {
+        const std::string name = "R" + std::to_string(r + 1);
+        json += std::string(r ? "," : "") + R"({"title": ")" + name + R"(", "artist-credit": [{"name": "A"}],)" +
+                R"("media": [{"position": 1, "discs": [{"id": "49HHV7Eb8UKF3aQiNmu1GR8vKTY-"}], "tracks": [)";
+        for (int t = 1; t <= counts[r]; ++t)
+            json += std::string(t > 1 ? "," : "") + R"({"title": ")" + name + " T" + std::to_string(t) + R"("})";
+        json += "]}]}";
+    }
+    return json + "]}";
+}
+
+TEST_F(TitleLookup, AMatchOfAnotherTrackCountIsMarkedInTheChooserAndAskedForWhenAlone) {
+    startWith(false, exampleDisc());  // 6 tracks
+    tick();
+    const std::string question =
+        "The titles found are for a disc of 96 tracks; the disc in the drive has 6. Use them anyway?";
+
+    // Alone: No keeps the fields as they were, Yes fills them.
+    Answers a;
+    a.musicBrainz = {200, mbReleasesOfTrackCounts({96}), "application/json"};
+    answer(a);
+    for (const int reply : {plat::answer::no, plat::answer::yes}) {
+        script_->answerDialog("DLG_LOOKUP", waitForTheLookup);
+        script_->answerMessageBox(reply, question);
+        ASSERT_TRUE(choose(cmd::lookUpTitles));
+        EXPECT_EQ(field(ctl::title), reply == plat::answer::yes ? "R1" : "");
+        EXPECT_EQ(field(ctl::firstTrackField + 5), reply == plat::answer::yes ? "R1 T6" : "");
+    }
+
+    // Among others: marked with the disc's count, the first of the disc's count selected,
+    // and a pick fills the fields without a question.
+    a.musicBrainz = {200, mbReleasesOfTrackCounts({96, 6, 5}), "application/json"};
+    answer(a);
+    script_->answerDialog("DLG_LOOKUP", waitForTheLookup);
+    script_->answerDialog("DLG_LOOKUP_CHOOSER", [](plat::testing::DialogDriver& d) {
+        EXPECT_EQ(d.lines(chooserList), (std::vector<std::string>{"A\tR1\t\t\t96 (disc 6)", "A\tR2\t\t\t6",
+                                                                  "A\tR3\t\t\t5 (disc 6)"}));
+        EXPECT_EQ(d.selectedLines(chooserList), (std::vector<int>{1}));
+        d.selectLines(chooserList, {2});
+        d.press(chooserUse);
+    });
+    ASSERT_TRUE(choose(cmd::lookUpTitles));
+    EXPECT_EQ(field(ctl::title), "R3");
+    EXPECT_EQ(field(ctl::firstTrackField + 5), "") << "the sixth track has no title in a 5-track release";
+    EXPECT_TRUE(script_->failures().empty());
+    EXPECT_EQ(script_->pendingAnswers(), 0u);
+}
+
 TEST_F(TitleLookup, NoneInTheChooserOrAFailureLeavesTheFieldsAsTheyWere) {
     startWith(false, exampleDisc());
     tick();
