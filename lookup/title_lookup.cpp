@@ -27,6 +27,8 @@ namespace {
 
 // An answer longer than this is no disc's titles.
 constexpr qint64 maxAnswerBytes = 4 * 1024 * 1024;
+// How far Qt may read ahead of the program: the memory an answer takes stays within this of the cap.
+constexpr qint64 readAheadBytes = 64 * 1024;
 // A CDDB query may list many inexact matches; the chooser shows the first ones.
 constexpr std::size_t maxCddbReads = 10;
 
@@ -131,9 +133,23 @@ private:
         } else {
             request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromStdString(userAgentText()));
         }
+        // Nothing about the user: a fixed language range instead of the desktop's locale,
+        // and answers uncompressed (they are small), so that the cap counts what is read.
+        request.setRawHeader("Accept-Language", "*");
+        request.setRawHeader("Accept-Encoding", "identity");
+        // No cookie is kept from an answer, nor sent.
+        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+        // A redirect is followed only to the same scheme, host and port.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         QNetworkReply* reply = manager().get(request);
         reply_ = reply;
         timedOut_ = false;
+        tooLong_ = false;
+        answer_.clear();
+        // Qt reads ahead of the program at most this much; what arrives is taken at once and
+        // the transfer ends as soon as it passes the cap.
+        reply->setReadBufferSize(readAheadBytes);
         const unsigned generation = generation_;
         timeout_ = new QTimer;
         timeout_->setSingleShot(true);
@@ -142,8 +158,14 @@ private:
             reply->abort();
         });
         timeout_->start(services_.timeoutMs);
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-            if (received > maxAnswerBytes) reply->abort();
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] {
+            if (reply != reply_ || tooLong_) return;
+            answer_ += reply->read(maxAnswerBytes + 1 - answer_.size());
+            if (answer_.size() > maxAnswerBytes) {
+                tooLong_ = true;
+                answer_.clear();
+                reply->abort();
+            }
         });
         QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, handler, generation] {
             if (generation != generation_ || reply != reply_) return;
@@ -158,12 +180,19 @@ private:
             QByteArray body;
             if (timedOut_) {
                 error = "no answer within " + std::to_string((services_.timeoutMs + 999) / 1000) + " s";
-            } else if (reply->error() == QNetworkReply::OperationCanceledError) {
+            } else if (tooLong_) {
                 error = "the answer was longer than any disc's titles";
+            } else if (reply->error() == QNetworkReply::InsecureRedirectError) {
+                error = "redirected to another address, not followed";
             } else if (status == 0 && reply->error() != QNetworkReply::NoError) {
                 error = reply->errorString().toStdString();
             } else {
-                body = reply->readAll();
+                body = std::move(answer_) + reply->readAll();
+                answer_.clear();
+                if (body.size() > maxAnswerBytes) {
+                    body.clear();
+                    error = "the answer was longer than any disc's titles";
+                }
             }
             (this->*handler)(error.empty() ? status : 0, body, error);
         });
@@ -305,6 +334,8 @@ private:
     QTimer* timeout_ = nullptr;
     QTimer* waitTimer_ = nullptr;
     bool timedOut_ = false;
+    bool tooLong_ = false;
+    QByteArray answer_;  // what the transfer under way has read so far
     std::string musicBrainzFailure_;
     std::string gnudbFailure_;
     std::vector<CddbEntry> cddbEntries_;

@@ -8,6 +8,9 @@
 //       with the User-Agent "Sonavel/<version> ( <project page> )"; at most one a second
 //   GET <gnudb>/~cddb/cddb.cgi?cmd=cddb+query+<freedb ID>+<tracks>+<offsets>+<seconds>
 //       &hello=<hello>&proto=6, then ...cmd=cddb+read+<category>+<freedb ID>... per match
+// with the headers Host, User-Agent, Accept (MusicBrainz only), Accept-Encoding: identity,
+// Accept-Language: * and Connection: Keep-Alive. Redirects are followed only to the same
+// scheme, host and port; an answer is cut off as it passes 4 MiB.
 #pragma once
 
 #include <functional>

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <map>
 #include <optional>
 
 #include "lookup/title_lookup.h"
@@ -173,6 +174,79 @@ TEST_F(LookupClient, RequestsCarryTheDocumentedParameters) {
               "&hello=sonavel+localhost+Sonavel+1.01&proto=6");
     EXPECT_EQ(requests[2].target, "/~cddb/cddb.cgi?cmd=cddb+read+rock+3404f606&hello=sonavel+localhost+Sonavel+1.01&proto=6");
     EXPECT_EQ(requests[3].target, "/~cddb/cddb.cgi?cmd=cddb+read+misc+3404f606&hello=sonavel+localhost+Sonavel+1.01&proto=6");
+}
+
+// Every header line of every request, by name: what the services need and nothing that
+// tells about the user (no language, no locale, no cookie).
+TEST_F(LookupClient, RequestsCarryOnlyTheHeadersTheServicesNeed) {
+    Answers a;
+    a.musicBrainz.headers = {{"Set-Cookie", "session=1; Path=/"}};  // not kept, never sent back
+    a.query = {200, fixtures::cddbQueryExact};
+    HttpServer server([&](const HttpRequest& r) { return route(a, r); });
+    run(servicesOf(server));
+    const std::vector<HttpRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 3u);
+    for (const HttpRequest& r : requests) {
+        SCOPED_TRACE(r.target);
+        std::map<std::string, std::string> expected = {
+            {"host", server.baseUrl().substr(7)}, {"user-agent", userAgentText()}, {"accept-encoding", "identity"},
+            {"accept-language", "*"}, {"connection", "Keep-Alive"}};
+        if (&r == &requests[0]) expected["accept"] = "application/json";
+        EXPECT_EQ(r.headers, expected);
+    }
+}
+
+TEST_F(LookupClient, ARedirectIsFollowedOnlyToTheSameSchemeHostAndPort) {
+    HttpServer elsewhere([](const HttpRequest&) { return HttpResponse{200, fixtures::mbOneRelease, "application/json"}; });
+    Answers a;
+    HttpServer server([&](const HttpRequest& r) {
+        if (r.target.rfind("/moved/", 0) == 0) return HttpResponse{200, fixtures::mbOneRelease, "application/json"};
+        return route(a, r);
+    });
+    struct Case {
+        const char* what;
+        std::string location;
+        Outcome outcome;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {"same origin", server.baseUrl() + "/moved/ws/2/discid/x", Outcome::found, ""},
+        {"a path on the same origin", "/moved/ws/2/discid/x", Outcome::found, ""},
+        {"another port", elsewhere.baseUrl() + "/ws/2/discid/x", Outcome::none,
+         "MusicBrainz: redirected to another address, not followed"},
+        {"another host", "http://localhost:" + elsewhere.baseUrl().substr(17) + "/ws/2/discid/x", Outcome::none,
+         "MusicBrainz: redirected to another address, not followed"},
+        {"another scheme", "https://127.0.0.1:" + server.baseUrl().substr(17) + "/moved/ws/2/discid/x", Outcome::none,
+         "MusicBrainz: redirected to another address, not followed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a.musicBrainz = {302, "", "text/plain", 0, {{"Location", c.location}}};
+        const LookupResult result = run(servicesOf(server));
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.failure, c.failure);
+        if (c.outcome == Outcome::found) {
+            EXPECT_EQ(titlesOf(result).size(), 1u);
+        }
+    }
+    EXPECT_TRUE(elsewhere.requests().empty()) << "nothing reaches another host";
+}
+
+// An answer without end (chunked, never finished) is cut at the cap as it passes it:
+// the client stops reading there instead of buffering all that arrives.
+TEST_F(LookupClient, AnEndlessAnswerIsCutAtTheCapWithoutBeingBuffered) {
+    constexpr std::uint64_t cap = 4 * 1024 * 1024;
+    Answers a;
+    a.musicBrainz = {200, std::string(64 * 1024, 'x'), "application/json"};
+    a.musicBrainz.endless = true;
+    HttpServer server([&](const HttpRequest& r) { return route(a, r); });
+    const LookupResult result = run(servicesOf(server, 20000));
+    EXPECT_EQ(result.outcome, Outcome::none);
+    EXPECT_EQ(result.failure, "MusicBrainz: the answer was longer than any disc's titles");
+    // What the server could send at all: the cap, what the client reads ahead, and the
+    // loopback's socket buffers.
+    EXPECT_GT(server.bodyBytesSent(), cap);
+    EXPECT_LT(server.bodyBytesSent(), cap + 16 * 1024 * 1024) << server.bodyBytesSent() / 1024 / 1024 << " MiB sent";
 }
 
 TEST_F(LookupClient, ACategoryFromTheServerCannotAddParametersToTheRead) {

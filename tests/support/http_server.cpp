@@ -9,6 +9,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,6 +19,8 @@ namespace {
 const char* reasonOf(int status) {
     switch (status) {
     case 200: return "OK";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
     case 404: return "Not Found";
     case 500: return "Internal Server Error";
     case 503: return "Service Unavailable";
@@ -25,13 +28,15 @@ const char* reasonOf(int status) {
     }
 }
 
-void writeAll(int socket, const std::string& data) {
+// False when the peer is gone.
+bool writeAll(int socket, const std::string& data) {
     std::size_t sent = 0;
     while (sent < data.size()) {
         const ssize_t n = ::send(socket, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) return;
+        if (n <= 0) return false;
         sent += std::size_t(n);
     }
+    return true;
 }
 
 std::string lower(std::string s) {
@@ -131,10 +136,19 @@ void HttpServer::serve(int socket) {
         std::unique_lock<std::mutex> lock(mutex_);
         stopped_.wait_for(lock, std::chrono::milliseconds(response.delayMs), [this] { return stopping_.load(); });
     }
-    writeAll(socket, "HTTP/1.1 " + std::to_string(response.status) + " " + reasonOf(response.status) +
-                         "\r\nContent-Type: " + response.contentType +
-                         "\r\nContent-Length: " + std::to_string(response.body.size()) +
-                         "\r\nConnection: close\r\n\r\n" + response.body);
+    std::string answerHead = "HTTP/1.1 " + std::to_string(response.status) + " " + reasonOf(response.status) +
+                       "\r\nContent-Type: " + response.contentType + "\r\nConnection: close\r\n";
+    for (const auto& [name, value] : response.headers) answerHead += name + ": " + value + "\r\n";
+    if (!response.endless) {
+        if (writeAll(socket, answerHead + "Content-Length: " + std::to_string(response.body.size()) + "\r\n\r\n" +
+                                 response.body))
+            bodyBytesSent_ += response.body.size();
+    } else if (writeAll(socket, answerHead + "Transfer-Encoding: chunked\r\n\r\n") && !response.body.empty()) {
+        char size[24];
+        std::snprintf(size, sizeof size, "%zx\r\n", response.body.size());
+        const std::string chunk = size + response.body + "\r\n";
+        while (!stopping_ && writeAll(socket, chunk)) bodyBytesSent_ += response.body.size();
+    }
     ::shutdown(socket, SHUT_WR);
     ::close(socket);
 }

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace sonavel_test {
@@ -29,6 +30,10 @@ struct HttpResponse {
     std::string body;
     std::string contentType = "text/plain; charset=utf-8";
     int delayMs = 0;  // waits this long before answering (ended early when the server stops)
+    std::vector<std::pair<std::string, std::string>> headers{};  // more header lines ("Location", ...)
+    // Sends `body` over and over in chunks (Transfer-Encoding: chunked) until the client
+    // goes away or the server stops: an answer without end.
+    bool endless{false};
 };
 
 class HttpServer {
@@ -44,6 +49,8 @@ public:
     // "http://127.0.0.1:<port>"
     std::string baseUrl() const;
     std::vector<HttpRequest> requests() const;
+    // The bytes of answer bodies sent so far (of endless answers too).
+    std::uint64_t bodyBytesSent() const { return bodyBytesSent_; }
 
 private:
     void acceptLoop();
@@ -53,6 +60,7 @@ private:
     int listener_ = -1;
     std::uint16_t port_ = 0;
     std::atomic<bool> stopping_{false};
+    std::atomic<std::uint64_t> bodyBytesSent_{0};
     mutable std::mutex mutex_;
     std::condition_variable stopped_;
     std::vector<HttpRequest> requests_;
