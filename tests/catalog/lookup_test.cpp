@@ -25,6 +25,8 @@ protected:
     void type(std::uint16_t field, const std::string& text) {
         const plat::WindowHandle edit = plat::dialogItem(mainWindow(), field);
         plat::setFocus(edit);
+        // After the field's text, as a click behind it puts the caret.
+        plat::testing::pressKey(plat::vk::end, false, false, "", edit);
         plat::testing::typeText(text, edit);
         plat::testing::pumpMessages();
     }

@@ -133,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, HookKeyTest,
                                            KeyCase{"PageDown", vk::pageDown, false, "", "ab"},
                                            KeyCase{"Home", vk::home, false, "", "ab"},
                                            KeyCase{"End", vk::end, false, "", "ab"},
-                                           KeyCase{"Letter", 'X', true, "X", "abX"}),
+                                           KeyCase{"Letter", 'X', true, "X", "Xab"}),  // the caret at the start of a set text
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A hook that moves the focus with Tab to the next enabled field, as the title fields' does.
