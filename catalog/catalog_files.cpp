@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "catalog/disc_lookup.h"
-#include "panel/dialogs.h"
+#include "panel/dialog_runner.h"
 #include "panel/resources/strings.h"
 #include "platform/filedialog.h"
 #include "platform/resource.h"

@@ -5,6 +5,7 @@
 
 #include "catalog/catalog_check.h"
 #include "panel/resources/strings.h"
+#include "panel/texts.h"
 #include "platform/msgbox.h"
 #include "platform/resource.h"
 #include "player/app_state.h"
@@ -16,8 +17,6 @@ namespace {
 constexpr std::size_t droppedListed = 10;
 
 bool running = false;
-
-std::string text(std::uint32_t number) { return plat::loadString(appState.instance, number); }
 
 // A string-table format with the given texts and numbers in its order of "%s" and "%ld".
 template <typename... Args>

@@ -12,6 +12,7 @@
 #include "catalog/working_copy.h"
 #include "panel/main_window.h"
 #include "panel/resources/strings.h"
+#include "panel/texts.h"
 #include "platform/msgbox.h"
 #include "platform/resource.h"
 #include "platform/window.h"
@@ -34,8 +35,6 @@ int lastFoundLength = 0;
 // and the store refuses it with its own message instead of a buffer being overrun.
 constexpr std::int16_t saveBufferSize = std::int16_t(rec::trackTitles + 99 * titleSize);
 
-std::string text(std::uint32_t number) { return plat::loadString(appState.instance, number); }
-
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
@@ -53,16 +52,6 @@ bool importRunning = false;
 
 bool catalogInUse() { return catalogOpen != 0 || importRunning || catalogRepairRunning(); }
 void setImportRunning(bool running) { importRunning = running; }
-
-std::string formatText(std::uint32_t stringNumber, const std::string& argument) {
-    const std::string format = text(stringNumber);
-    const int needed = std::snprintf(nullptr, 0, format.c_str(), argument.c_str());
-    if (needed < 0) return format;
-    std::string out(std::size_t(needed) + 1, '\0');
-    std::snprintf(out.data(), out.size(), format.c_str(), argument.c_str());
-    out.resize(std::size_t(needed));
-    return out;
-}
 
 std::string fileNamePart(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');

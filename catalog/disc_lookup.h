@@ -60,7 +60,5 @@ void setImportRunning(bool running);
 
 // The store's message: its formatted error text, "Error!", information icon.
 void showStoreError();
-// A string-table format with one text argument, of any length.
-std::string formatText(std::uint32_t stringNumber, const std::string& argument);
 // The part of a path after its last "/".
 std::string fileNamePart(const std::string& path);

@@ -8,8 +8,9 @@
 #include "catalog/disc_lookup.h"
 #include "catalog/record.h"
 #include "catalog/working_copy.h"
-#include "panel/dialogs.h"
+#include "panel/dialog_runner.h"
 #include "panel/resources/strings.h"
+#include "panel/texts.h"
 #include "platform/control.h"
 #include "platform/dialog.h"
 #include "platform/filedialog.h"
@@ -29,8 +30,6 @@ constexpr std::uint16_t allRecords = 1028;
 constexpr std::uint16_t selected = 1029;
 constexpr std::uint16_t text = 1027;
 }  // namespace insertId
-
-std::string text(std::uint32_t number) { return plat::loadString(appState.instance, number); }
 
 // "%s : %s"-style questions with the artist and title of `record`.
 std::string recordQuestion(std::uint32_t number, const std::uint8_t* record) {

@@ -7,8 +7,9 @@
 #include "catalog/disc_lookup.h"
 #include "catalog/record.h"
 #include "catalog/working_copy.h"
-#include "panel/dialogs.h"
+#include "panel/dialog_runner.h"
 #include "panel/resources/strings.h"
+#include "panel/texts.h"
 #include "platform/control.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -30,8 +31,6 @@ constexpr std::uint16_t remove = 1043;
 }  // namespace viewId
 
 constexpr std::int16_t artistIndex = 1;
-
-std::string text(std::uint32_t number) { return plat::loadString(appState.instance, number); }
 
 void noMemory() { plat::messageBox(appState.mainWindow, text(str::notEnoughMemory), text(str::error)); }
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "panel/dialogs.h"
+#include "panel/dialog_runner.h"
 #include "platform/control.h"
 #include "platform/dialog.h"
 #include "platform/message.h"

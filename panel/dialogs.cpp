@@ -193,20 +193,6 @@ void onStartOptionsOk(plat::WindowHandle dialog) {
 
 }  // namespace
 
-plat::LResult runDialog(const std::string& name, plat::WindowHandle owner, plat::DialogProc proc) {
-    return plat::dialogBox(appState.instance, name, owner, proc);
-}
-
-plat::LResult greyDialogColors(plat::WParam wParam, plat::LParam lParam) {
-    const int kind = plat::ctlColorKind(lParam);
-    if (kind == plat::ctlColor::msgBox || kind == plat::ctlColor::button || kind == plat::ctlColor::dialog ||
-        kind == plat::ctlColor::staticText) {
-        plat::setBkColor(static_cast<plat::DcHandle>(wParam), plat::rgb(192, 192, 192));
-        return plat::LResult(plat::stockObject(plat::Stock::lightGrayBrush));
-    }
-    return 0;
-}
-
 plat::LResult OPTIONS(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam, plat::LParam lParam) {
     switch (message) {
     case plat::msg::InitDialog: onOptionsInit(dialog); return 1;

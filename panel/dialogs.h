@@ -1,18 +1,12 @@
-// The program's dialogs: the runner every dialog goes through, the light grey
-// colouring they share, and the Options, Start options, Exit and About dialogs.
+// The program's Options, Start options, Exit and About dialogs (run and coloured
+// as every dialog is, panel/dialog_runner.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "panel/dialog_runner.h"
 #include "platform/types.h"
-
-// Runs the dialog `name` modally with `proc`, owned by `owner`; returns its result.
-plat::LResult runDialog(const std::string& name, plat::WindowHandle owner, plat::DialogProc proc);
-
-// The answer to CtlColor of every dialog: light grey for message boxes, buttons,
-// dialogs and static texts (their text background too); 0 (system colours) otherwise.
-plat::LResult greyDialogColors(plat::WParam wParam, plat::LParam lParam);
 
 plat::LResult OPTIONS(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam, plat::LParam lParam);
 plat::LResult STARTOPTIONS(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam, plat::LParam lParam);

@@ -15,6 +15,7 @@
 #include "panel/display.h"
 #include "panel/resources/strings.h"
 #include "panel/title_lookup.h"
+#include "panel/window_place.h"
 #include "platform/control.h"
 #include "platform/menu.h"
 #include "platform/message.h"
@@ -128,28 +129,28 @@ void onSize(plat::WindowHandle window, plat::WParam kind) {
         mainWindow.savedCaption = caption;
         UpdateIconCaption();
         if (settings.hide) {
-            if (!mainWindow.hiddenRectSet) {
-                mainWindow.hiddenRect = plat::windowRect(window);
-                mainWindow.hiddenRectSet = true;
+            if (!windowPlace.hiddenRectSet) {
+                windowPlace.hiddenRect = plat::windowRect(window);
+                windowPlace.hiddenRectSet = true;
             }
             const plat::Rect r = plat::windowRect(window);
             plat::moveWindow(window, -1000, -1000, r.width(), r.height(), false);
-        } else if (mainWindow.hiddenRectSet) {
+        } else if (windowPlace.hiddenRectSet) {
             const plat::Rect r = plat::windowRect(window);
-            plat::moveWindow(window, mainWindow.hiddenRect.left, mainWindow.hiddenRect.top, r.width(), r.height(),
+            plat::moveWindow(window, windowPlace.hiddenRect.left, windowPlace.hiddenRect.top, r.width(), r.height(),
                              false);
-            mainWindow.hiddenRect = plat::Rect{};
-            mainWindow.hiddenRectSet = false;
+            windowPlace.hiddenRect = plat::Rect{};
+            windowPlace.hiddenRectSet = false;
         }
     } else if (kind == plat::size::restored) {
         plat::setWindowText(window, mainWindow.savedCaption);
         // A window hidden off screen while minimised comes back to where it was.
-        if (mainWindow.hiddenRectSet) {
+        if (windowPlace.hiddenRectSet) {
             const plat::Rect r = plat::windowRect(window);
-            plat::moveWindow(window, mainWindow.hiddenRect.left, mainWindow.hiddenRect.top, r.width(), r.height(),
+            plat::moveWindow(window, windowPlace.hiddenRect.left, windowPlace.hiddenRect.top, r.width(), r.height(),
                              true);
-            mainWindow.hiddenRect = plat::Rect{};
-            mainWindow.hiddenRectSet = false;
+            windowPlace.hiddenRect = plat::Rect{};
+            windowPlace.hiddenRectSet = false;
         }
     }
 }
@@ -294,10 +295,6 @@ void onCommand(plat::WindowHandle window, plat::WParam wParam, plat::LParam lPar
 }
 
 }  // namespace
-
-plat::Rect RestoredWindowRect() {
-    return mainWindow.hiddenRectSet ? mainWindow.hiddenRect : plat::windowRect(appState.mainWindow);
-}
 
 void KeepWindowOnScreen() {
     const plat::Rect r = plat::windowRect(appState.mainWindow);

@@ -24,8 +24,6 @@ constexpr std::uint16_t firstRowLabel = 500;  // 500 … 509
 struct MainWindowState {
     std::int16_t titlePage = 0;  // first row of titles in view
     std::string savedCaption;    // restored when the window returns from the icon
-    plat::Rect hiddenRect;       // where the minimised window was before it was hidden
-    bool hiddenRectSet = false;  // hiddenRect holds a place (a window at x = 0 is a place too)
     std::int16_t fullSize = 1;   // 0 while folded to the panel
     std::int16_t foldHeight = 0;
     plat::FontHandle normalFont = 0;
@@ -49,9 +47,6 @@ void UpdateIconCaption();
 // Folds the window to its panel, or unfolds it.
 void ToggleSmallWindow();
 
-// The window's screen rectangle as the user placed it: while it is hidden off screen
-// (minimised with hide set), the place it comes back to.
-plat::Rect RestoredWindowRect();
 // Moves the window onto the primary screen when it lies wholly outside every screen
 // (a place saved on a screen that is gone, or an off-screen place saved by hide).
 void KeepWindowOnScreen();

@@ -6,15 +6,15 @@
 #include <memory>
 #include <string>
 
-#include "catalog/disc_lookup.h"
 #include "catalog/outside_titles.h"
 #include "catalog/working_copy.h"
 #include "lookup/chooser.h"
 #include "lookup/disc_id.h"
 #include "lookup/title_lookup.h"
-#include "panel/dialogs.h"
+#include "panel/dialog_runner.h"
 #include "panel/main_window.h"
 #include "panel/resources/strings.h"
+#include "panel/texts.h"
 #include "platform/dialog.h"
 #include "platform/message.h"
 #include "platform/msgbox.h"
@@ -42,8 +42,6 @@ struct RunningLookup {
 RunningLookup* running = nullptr;
 // A disc arrived while a lookup ran: its own lookup follows.
 bool automaticPending = false;
-
-std::string text(std::uint32_t number) { return plat::loadString(appState.instance, number); }
 
 // The disc's layout in frames, asked of the drive through the CD channel.
 bool readDiscFrames(plat::DiscFrames& frames) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "catalog/working_copy.h"
-#include "panel/dialogs.h"
+#include "panel/dialog_runner.h"
 #include "panel/display.h"
 #include "panel/resources/strings.h"
 #include "platform/control.h"

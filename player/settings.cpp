@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
+#include "panel/window_place.h"
 #include "platform/profile.h"
 #include "platform/window.h"
-#include "panel/main_window.h"
 #include "player/app_state.h"
 #include "player/transport.h"
 
@@ -56,7 +56,7 @@ std::int16_t readScaleSetting() { return readKey("Scale", 0); }
 
 bool SaveSettings() {
     if (plat::isWindow(appState.mainWindow)) {
-        const plat::Rect rect = RestoredWindowRect();
+        const plat::Rect rect = RestoredWindowRect(appState.mainWindow);
         settings.XPosition = static_cast<std::int16_t>(rect.left);
         settings.YPosition = static_cast<std::int16_t>(rect.top);
     }
