@@ -244,8 +244,8 @@ LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& nam
         script->record(rec);
         scripted = script->take(rec);
         if (!scripted) return -1;
-    } else {
-        testing::requireUserOrAbort(rec);
+    } else if (testing::nobodyCanAnswer(rec, "not shown")) {
+        return -1;
     }
 
     OpenDialog state;

@@ -177,8 +177,9 @@ bool runFileDialog(FileDialogRequest& request, bool save) {
             lastError = FileDialogError::cancelled;
             return false;
         }
-    } else {
-        testing::requireUserOrAbort(rec);
+    } else if (testing::nobodyCanAnswer(rec, "cancelled")) {
+        lastError = FileDialogError::cancelled;
+        return false;
     }
 
     QWidget* ownerWidget = owner ? internal::widgetOf(owner) : nullptr;

@@ -96,7 +96,9 @@ int messageBox(WindowHandle owner, const std::string& text, const std::string& c
         scripted = script->take(rec);
         if (!scripted) return dismissAnswer(buttons);
     } else {
-        testing::requireUserOrAbort(rec);
+        // The default button (the first): what Enter would have pressed.
+        const bool yes = buttons != MessageBoxButtons::ok;
+        if (testing::nobodyCanAnswer(rec, yes ? "answered Yes" : "answered OK")) return yes ? answer::yes : answer::ok;
     }
 
     QWidget* ownerWidget = owner ? internal::widgetOf(owner) : nullptr;

@@ -21,6 +21,7 @@ namespace plat::testing {
 namespace {
 Script* activeScript = nullptr;
 bool userPresent = false;
+bool abortWhenNobodyAnswers = false;
 
 const char* buttonsName(MessageBoxButtons b) {
     switch (b) {
@@ -164,13 +165,20 @@ void pumpModal() {
 
 void setUserPresent(bool present) { userPresent = present; }
 
-void requireUserOrAbort(const ModalRecord& rec) {
-    if (userPresent) return;
+void setAbortWhenNobodyAnswers(bool abort) { abortWhenNobodyAnswers = abort; }
+
+bool nobodyCanAnswer(const ModalRecord& rec, const std::string& answer) {
+    if (userPresent) return false;
     const QString platform = QGuiApplication::platformName();
-    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) return;
-    std::fprintf(stderr, "no user can answer the %s (no test script, no screen)\n", describe(rec).c_str());
+    if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) return false;
+    if (abortWhenNobodyAnswers) {
+        std::fprintf(stderr, "no user can answer the %s (no test script, no screen)\n", describe(rec).c_str());
+        std::fflush(stderr);
+        std::abort();
+    }
+    std::fprintf(stderr, "%s (no screen to show it on): %s\n", describe(rec).c_str(), answer.c_str());
     std::fflush(stderr);
-    std::abort();
+    return true;
 }
 
 }  // namespace plat::testing

@@ -142,8 +142,15 @@ void pumpModal();
 // modals then wait in their nested loop, as they do for a real user.
 void setUserPresent(bool present);
 
-// For modals about to wait for a user: when nobody can answer (no script, no screen,
-// no test playing the user), prints what `rec` shows and aborts. Used by the modals.
-void requireUserOrAbort(const ModalRecord& rec);
+// Tests switch this on: a modal that nobody can answer then aborts the program with
+// what it shows, so that a test never waits for a user who cannot come. Off (the
+// program run headless, on Qt's offscreen or minimal platform), the modal is printed
+// on stderr and takes its default answer.
+void setAbortWhenNobodyAnswers(bool abort);
+
+// For modals about to wait for a user: true when nobody can answer (no script, no
+// screen, no test playing the user). The modal has then been printed on stderr with
+// `answer`, the answer it takes (or the program aborted, by setAbortWhenNobodyAnswers).
+bool nobodyCanAnswer(const ModalRecord& rec, const std::string& answer);
 
 }  // namespace plat::testing

@@ -82,6 +82,33 @@ TEST(ProgramEnd, TerminateAndInterruptCloseAsFileExitWithoutItsQuestion) {
     }
 }
 
+// Run headless (Qt's offscreen or minimal platform) outside the tests, a message box
+// that nobody can answer is printed on stderr and takes its default answer; the player
+// goes on and ends as usual.
+TEST(ProgramHeadless, AMessageBoxIsPrintedAndAnsweredAndThePlayerGoesOn) {
+    for (const char* platform : {"offscreen", "minimal"}) {
+        SCOPED_TRACE(platform);
+        TempDir dir;
+        const std::string data = dir.file("data");
+        std::filesystem::create_directories(data);
+        write(data + "/sonavel.ini", "[sonavel]\nSoundOutput=plughw:99,0\n");  // a sound device nobody has
+        ChildProcess::Options options = playerEnvironment();
+        options.env[0] = std::string("QT_QPA_PLATFORM=") + platform;
+        ChildProcess program({builtPlayer(), "--data-dir", data, "--image", buildTree() + "/app/sonavel-demo.cue"},
+                             options);
+        ASSERT_TRUE(program.started());
+        EXPECT_TRUE(program.waitForOutput("(no screen to show it on): answered OK", 20)) << program.output();
+        EXPECT_NE(program.output().find("message box 'Warning!' with text 'No sound: cannot open sound device "
+                                        "plughw:99,0"),
+                  std::string::npos)
+            << program.output();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a poll or two more
+        program.signal(SIGTERM);
+        EXPECT_EQ(program.wait(20), 0) << program.output();
+        EXPECT_NE(readAll(data + "/sonavel.ini").find("XPosition="), std::string::npos) << "settings written";
+    }
+}
+
 // The desktop's media controls, tried as a new user tries them: the built player at a
 // first start on the demo disc, on a session bus of the test's own, driven and read by
 // playerctl. The titles are the disc's CD-Text; the volume set is kept in the settings.

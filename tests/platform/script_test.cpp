@@ -119,7 +119,34 @@ namespace {
 
 TEST(ScriptDeathTest, WithoutAScriptAModalOnNoScreenAbortsInsteadOfWaiting) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    plat::testing::setAbortWhenNobodyAnswers(true);
     EXPECT_DEATH(plat::messageBox(0, "Not enough memory!", "Error!"), "no user can answer the message box 'Error!'");
+}
+
+// Outside the tests nobody switches the abort on: on a platform with no screen a modal
+// is printed on stderr and takes its default answer, and the program goes on.
+TEST_F(ScriptTest, WithoutTheTestsAbortAModalOnNoScreenIsPrintedAndTakesItsDefault) {
+    plat::testing::setAbortWhenNobodyAnswers(false);
+    struct Case {
+        plat::MessageBoxButtons buttons;
+        int answer;
+        const char* printed;
+    };
+    for (const Case& c : {Case{plat::MessageBoxButtons::ok, plat::answer::ok, "answered OK"},
+                          Case{plat::MessageBoxButtons::yesNo, plat::answer::yes, "answered Yes"},
+                          Case{plat::MessageBoxButtons::yesNoCancel, plat::answer::yes, "answered Yes"}}) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(plat::messageBox(0, "Would you like to save the changes made in 'cddat'?", "Sonavel", c.buttons),
+                  c.answer);
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find("'Sonavel' with text 'Would you like to save the changes made in 'cddat'?'"),
+                  std::string::npos) << printed;
+        EXPECT_NE(printed.find(c.printed), std::string::npos) << printed;
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(plat::dialogBox(0, "options", 0, neverEnds), -1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("dialog 'options'"), std::string::npos);
+    plat::testing::setAbortWhenNobodyAnswers(true);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/message.h"
 #include "platform/paint.h"
 #include "platform/testing.h"
+#include "platform/testscript.h"
 #include "platform/types.h"
 #include "platform/window.h"
 
@@ -57,6 +58,7 @@ class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
         testing::resetPlatform();
+        testing::setAbortWhenNobodyAnswers(true);
         seen().clear();
         handler() = nullptr;
     }

@@ -43,6 +43,7 @@ void ProgramFixture::SetUp() {
     dataDir_ = pattern + "/";
     plat::initializePlatform();
     plat::testing::resetPlatform();
+    plat::testing::setAbortWhenNobodyAnswers(true);
     plat::resetMciDriver();
     plat::setDataDirectory(dataDir_);
     plat::setCurrentClock(&clock_);
