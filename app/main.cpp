@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <string>
 
+#include "mpris/media_control.h"
 #include "platform/app.h"
 #include "player/app_state.h"
 #include "player/command_line.h"
@@ -23,5 +24,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     plat::setDesktopEntryName("org.sonavel.Sonavel");
+    // The desktop's media controls beside the main window, subscribed to the player's
+    // state events; without a session bus the player runs on without them.
+    setMainWindowCompanion(
+        [] {
+            std::string busError;
+            if (!startMediaControl("", busError))
+                std::fprintf(stderr, "sonavel: no media controls for the desktop: %s\n", busError.c_str());
+        },
+        [] { stopMediaControl(); });
     return plat::runProgram(argc, argv, sonavelMain, prepareProgram);
 }

@@ -22,6 +22,7 @@
 #include "mpris/player_bridge.h"
 #include "platform/text/codepage.h"
 #include "player/sound.h"
+#include "player/state_events.h"
 
 namespace {
 
@@ -270,13 +271,15 @@ bool startMediaControl(const std::string& busAddress, std::string& error) {
     }
     s->last = media::snapshot();
     service = std::move(s);
-    // The Options dialog changes the volume too.
+    // Every command, click and poll of the player, and the Options dialog's volume.
+    setStateListener([] { mediaStateChanged(); });
     setVolumeListener([] { mediaStateChanged(); });
     return true;
 }
 
 void stopMediaControl() {
     if (!service) return;
+    setStateListener({});
     setVolumeListener({});
     service->connection->unregisterService(service->name);
     service->connection->unregisterObject(objectPath);

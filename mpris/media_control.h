@@ -1,7 +1,8 @@
 // The desktop's media controls: the player as an MPRIS2 media player on the D-Bus
 // session bus (org.mpris.MediaPlayer2.sonavel), so that media keys, desktop widgets
-// and tools such as playerctl play, pause, skip and show the titles. This header is
-// all the player and the panel see of it; it includes no Qt.
+// and tools such as playerctl play, pause, skip and show the titles. It subscribes to
+// the player's state events (player/state_events.h); nothing of the player or the
+// panel calls it, only the program's start (app/main.cpp). This header includes no Qt.
 #pragma once
 
 #include <string>
@@ -21,5 +22,6 @@ std::string mediaControlName();
 
 // Tells the desktop what changed since the last call (signals PropertiesChanged for
 // the properties that differ). Cheap, asks the drive nothing; a no-op while not
-// started. Called after every command, click and poll of the main window.
+// started. While started it is the listener of the player's state events, so it runs
+// after every command, click and poll of the main window.
 void mediaStateChanged();

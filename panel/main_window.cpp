@@ -10,7 +10,6 @@
 #include "catalog/view.h"
 #include "catalog/title_fields.h"
 #include "catalog/working_copy.h"
-#include "mpris/media_control.h"
 #include "panel/dialogs.h"
 #include "panel/display.h"
 #include "panel/resources/strings.h"
@@ -28,6 +27,7 @@
 #include "player/lifecycle.h"
 #include "player/settings.h"
 #include "player/sound.h"
+#include "player/state_events.h"
 #include "player/mci_channel.h"
 #include "player/play_order.h"
 #include "player/timer_tick.h"
@@ -385,18 +385,18 @@ plat::LResult MAINWNDPROC(plat::WindowHandle window, std::uint32_t message, plat
     case plat::msg::CtlColor: return onCtlColor(window, wParam, lParam);
     case plat::msg::Command:
         onCommand(window, wParam, lParam);
-        mediaStateChanged();
+        playerStateChanged();
         return 0;
     case plat::msg::Timer:
         if (wParam == pollTimerId) OnTimerTick();
         else if (wParam == pauseBlinkTimerId) OnPauseBlink();
-        mediaStateChanged();
+        playerStateChanged();
         return 0;
     case plat::msg::VScroll: onVScroll(window, wParam); return 0;
     case plat::msg::InitMenu: updateMenuStates(); return 0;
     case plat::msg::LButtonDown:
         OnPanelClick(plat::lowWord(std::uintptr_t(lParam)), plat::highWord(std::uintptr_t(lParam)));
-        mediaStateChanged();
+        playerStateChanged();
         return 0;
     default: return plat::defWindowProc(window, message, wParam, lParam);
     }

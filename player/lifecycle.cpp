@@ -2,10 +2,7 @@
 
 #include <unistd.h>
 
-#include <cstdio>
-
 #include "catalog/disc_lookup.h"
-#include "mpris/media_control.h"
 #include "panel/dialogs.h"
 #include "panel/main_window.h"
 #include "panel/resources/resources.h"
@@ -26,6 +23,12 @@ Settings settings;
 namespace {
 
 plat::AcceleratorHandle accelerators = 0;
+
+// What runs beside the main window for the program's life (setMainWindowCompanion).
+struct Companion {
+    std::function<void()> start, stop;
+};
+Companion companion;
 
 bool registerMainClass(plat::InstanceHandle instance) {
     plat::WindowClass wc;
@@ -104,12 +107,15 @@ int sonavelMain(plat::InstanceHandle instance, plat::InstanceHandle previous, co
                 plat::ShowMode show) {
     (void)commandLine;
     if (startProgram(instance, previous, show) == 0) return 0;
-    std::string busError;
-    if (!startMediaControl("", busError))
-        std::fprintf(stderr, "sonavel: no media controls for the desktop: %s\n", busError.c_str());
+    if (companion.start) companion.start();
     const int exitCode = runMessageLoop();
-    stopMediaControl();
+    if (companion.stop) companion.stop();
     return exitCode;
+}
+
+void setMainWindowCompanion(std::function<void()> start, std::function<void()> stop) {
+    companion.start = std::move(start);
+    companion.stop = std::move(stop);
 }
 
 void onEndSession() {

@@ -1,6 +1,8 @@
 // Start-up, the message loop and shutdown.
 #pragma once
 
+#include <functional>
+
 #include "platform/app.h"
 #include "platform/types.h"
 
@@ -8,7 +10,8 @@
 // from the settings file.
 void prepareProgram();
 
-// The start-up entry the platform calls; returns the exit code.
+// The start-up entry the platform calls: start-up, the companion's start, the loop,
+// the companion's stop; returns the exit code.
 int sonavelMain(plat::InstanceHandle instance, plat::InstanceHandle previous, const char* commandLine,
                 plat::ShowMode show);
 
@@ -18,6 +21,11 @@ plat::WindowHandle startProgram(plat::InstanceHandle instance, plat::InstanceHan
 
 // Runs the message loop until Quit; returns its exit code.
 int runMessageLoop();
+
+// What runs beside the main window for the program's life (the desktop's media
+// controls, wired by the program's start): `start` once the main window exists,
+// `stop` when the loop has ended. Empty functions: nothing.
+void setMainWindowCompanion(std::function<void()> start, std::function<void()> stop);
 
 // The main window's close message: may refuse.
 void onCloseRequest();

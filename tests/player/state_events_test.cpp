@@ -1,0 +1,47 @@
+// The player's state events: every command, click and poll of the main window tells
+// the listener (the desktop's media controls subscribe so), and nothing else is needed
+// to hear of a change.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/testing.h"
+#include "player/state_events.h"
+#include "player/transport.h"
+#include "tests/support/program/program_fixture.h"
+
+using namespace sonavel_test;
+
+class StateEvents : public ProgramFixture {
+protected:
+    void TearDown() override {
+        setStateListener(nullptr);
+        ProgramFixture::TearDown();
+    }
+};
+
+TEST_F(StateEvents, EveryCommandClickAndPollTellsTheListener) {
+    startProgram(discOf({60, 30}));
+    int heard = 0;
+    setStateListener([&] { ++heard; });
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"command", [this] { command(cmd::play); }},
+        {"click on the panel", [this] { plat::testing::click(mainWindow(), 5, 5); }},
+        {"poll", [this] { tick(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int before = heard;
+        c.act();
+        plat::testing::pumpMessages();
+        EXPECT_GT(heard, before);
+    }
+    setStateListener(nullptr);
+    const int before = heard;
+    command(cmd::stop);
+    EXPECT_EQ(heard, before) << "a removed listener hears nothing";
+}
