@@ -288,7 +288,10 @@ void onCommand(plat::WindowHandle window, plat::WParam wParam, plat::LParam lPar
     case cmd::viewCatalog: viewCatalog(); break;
     case cmd::lookUpTitles: lookUpTitlesCommand(); break;
     case cmd::automaticLookup: automaticLookupCommand(); break;
-    case cmd::checkSoundOutput: reportSoundOutputFailure(); break;
+    case cmd::checkSoundOutput:
+        reportDriveFailure();
+        reportSoundOutputFailure();
+        break;
     case cmd::newCatalog: break;  // no action is bound to New
     default: break;
     }

@@ -1,7 +1,10 @@
 #include "platform/paths.h"
 
 #include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <cstdlib>
+#include <algorithm>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -96,6 +99,37 @@ std::string dataDirectory() {
         if (!dataDirectoryOverride.empty()) return dataDirectoryOverride;
     }
     return dataDirectoryFor(executableDirectory(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+bool readRegularFile(const std::string& path, std::size_t limit, std::string& contents, std::string& error) {
+    contents.clear();
+    // O_NONBLOCK: opening a FIFO with no writer would wait for one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = "not a regular file";
+        ::close(fd);
+        return false;
+    }
+    char buffer[8192];
+    while (contents.size() <= limit) {
+        const std::size_t want = std::min(sizeof buffer, limit + 1 - contents.size());
+        const ssize_t got = ::read(fd, buffer, want);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        contents.append(buffer, std::size_t(got));
+    }
+    ::close(fd);
+    return true;
 }
 
 void setDataDirectory(const std::string& directory) {

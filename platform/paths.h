@@ -42,4 +42,10 @@ void setDataDirectory(const std::string& directory);
 // Creates `directory` and its missing parents. True when it exists afterwards.
 bool makeDirectories(const std::string& directory);
 
+// Reads the file at `path` whole, or its first `limit` + 1 bytes when it is larger (so
+// that the caller can tell). Only a regular file is read: a FIFO, a device or a
+// directory is refused ("not a regular file") without waiting on it. False with `error`
+// (the reason alone, such as "No such file or directory").
+bool readRegularFile(const std::string& path, std::size_t limit, std::string& contents, std::string& error);
+
 }  // namespace plat

@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include "platform/paths.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -53,13 +55,10 @@ std::vector<Line> splitLines(const std::string& contents) {
     return lines;
 }
 
+// Settings files are small; a FIFO in their place is never waited on.
 bool readWholeFile(const std::string& path, std::string& contents) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    contents = buffer.str();
-    return true;
+    std::string ignored;
+    return readRegularFile(path, std::size_t(64) << 20, contents, ignored);
 }
 
 // "[name]" gives true and the name.

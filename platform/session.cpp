@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include "platform/core_state.h"
 #include "platform/message.h"
@@ -18,9 +19,19 @@ int wakePipe[2] = {-1, -1};
 QSocketNotifier* notifier = nullptr;
 bool connectedToSession = false;
 
+// Set once events flow (the first pass of any event loop): until then nothing would
+// read the pipe, as when the start waits in a system call that never returns.
+volatile sig_atomic_t eventsFlowing = 0;
+
 // Only what a signal handler may do: one byte into the pipe. SA_RESETHAND gives the
-// signal its default action back, so a second one ends the process.
-void onSignal(int) {
+// signal its default action back, so a second one ends the process; before events
+// flow the first one does.
+void onSignal(int signalNumber) {
+    if (!eventsFlowing) {
+        ::signal(signalNumber, SIG_DFL);
+        ::raise(signalNumber);
+        return;
+    }
     const char byte = 1;
     const ssize_t ignored = ::write(wakePipe[1], &byte, 1);
     (void)ignored;
@@ -64,6 +75,7 @@ void watchSessionEnd() {
         QObject::connect(qGuiApp, &QObject::destroyed, [] { connectedToSession = false; });
     }
 #endif
+    if (!eventsFlowing) QTimer::singleShot(0, QCoreApplication::instance(), [] { eventsFlowing = 1; });
     installHandlers();
 }
 

@@ -2,7 +2,8 @@
 // Ctrl+C in a terminal) and the desktop session's logout reach the program's
 // top-level windows as EndSession, posted like any message, so the program closes in
 // its own loop. A second signal while the first is being handled ends the process at
-// once, as the signal would without the program.
+// once, as the signal would without the program; so does the first one before any
+// event loop has run (a start stuck in a system call).
 #pragma once
 
 namespace plat {

@@ -56,6 +56,15 @@ void reportCdDeviceFailure() {
                      plat::MessageBoxButtons::ok, plat::MessageBoxIcon::stop);
 }
 
+void reportDriveFailure() {
+    char reason[256] = {};
+    if (MciSend("status cdrom drive error", reason, sizeof reason) != 0 || reason[0] == '\0') return;
+    char text[400];
+    std::snprintf(text, sizeof text, plat::loadString(appState.instance, str::driveUnusable).c_str(), reason);
+    plat::messageBox(appState.mainWindow, text, plat::loadString(appState.instance, str::warning),
+                     plat::MessageBoxButtons::ok, plat::MessageBoxIcon::information);
+}
+
 bool CheckAudioDisc() {
     char own[50] = {};
     MciSend("status cdrom start position", own, sizeof own);

@@ -40,6 +40,10 @@ std::int32_t parseInt32(const char* text);
 std::uint32_t OpenCdDevice();
 // The message of a device that failed to open (string 11, stop icon).
 void reportCdDeviceFailure();
+// Asks the drive whether discs can be read from it at all; a drive that cannot be
+// used (a device that does not exist or is not readable) gets one message box naming
+// it and the reason.
+void reportDriveFailure();
 
 // For a one-track disc: true when it plays as audio (or is already being played).
 bool CheckAudioDisc();

@@ -42,4 +42,5 @@ void registerStringTable() {
     plat::registerString(41, "No titles were found for this disc.");
     plat::registerString(42, "The titles could not be looked up: %s");
     plat::registerString(43, "The titles found are for a disc of %d tracks; the disc in the drive has %d. Use them anyway?");
+    plat::registerString(50, "No disc can be played: %s.");
 }

@@ -6,6 +6,7 @@
 #include <cdio/paranoia/cdda.h>
 #include <cdio/paranoia/paranoia.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -159,9 +160,17 @@ void CdioHandle::reset() {
 CdioHandle openCdio(const CdioSource& source, std::string& error) {
     installLogHandler();
     clearCdioLog();
-    if (!source.device && access(source.path.c_str(), R_OK) != 0) {
-        error = "cannot open disc image " + source.path + ": " + std::strerror(errno);
-        return CdioHandle();
+    if (!source.device) {
+        // Only a regular file: opening a FIFO would wait for a writer.
+        struct stat st;
+        const char* why = ::stat(source.path.c_str(), &st) != 0 ? std::strerror(errno)
+                          : !S_ISREG(st.st_mode)                 ? "not a regular file"
+                          : access(source.path.c_str(), R_OK) != 0 ? std::strerror(errno)
+                                                                   : nullptr;
+        if (why) {
+            error = "cannot open disc image " + source.path + ": " + why;
+            return CdioHandle();
+        }
     }
     CdIo_t* handle = source.device ? cdio_open(source.path.empty() ? nullptr : source.path.c_str(), DRIVER_DEVICE)
                                    : cdio_open(source.path.c_str(), imageDriver(source.path));

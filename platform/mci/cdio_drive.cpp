@@ -1,11 +1,14 @@
 #include "platform/mci/cdio_drive.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cdio/cdio.h>
 #include <cdio/audio.h>
 #include <cdio/mmc.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "platform/mci/disc_description.h"
@@ -369,5 +372,25 @@ DriveStatus CdioDrive::setOutput(const std::string& output) {
 }
 
 std::string CdioDrive::outputError() { return playback_ ? playback_->outputError() : ""; }
+
+std::string CdioDrive::driveError() {
+    const std::string& path = options_.source.path;
+    const bool device = options_.source.device;
+    if (loaded_ || path.empty()) return "";
+    struct stat st {};
+    const char* why = nullptr;
+    if (::stat(path.c_str(), &st) != 0) {
+        if (!device) return "";  // a missing image is a disc not yet put in
+        why = std::strerror(errno);
+    } else if (device && !S_ISBLK(st.st_mode)) {
+        why = "not a CD drive";
+    } else if (!device && !S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+    } else if (device && ::access(path.c_str(), R_OK) != 0) {
+        why = std::strerror(errno);
+    }
+    if (!why) return "";
+    return std::string(device ? "cannot open the CD drive " : "cannot open the disc image ") + path + ": " + why;
+}
 
 }  // namespace plat

@@ -63,6 +63,7 @@ public:
     DriveStatus setVolume(std::uint16_t level, bool muted) override;
     DriveStatus setOutput(const std::string& output) override;
     std::string outputError() override;
+    std::string driveError() override;
     // The sectors of the table of contents, each 150 frames after its LSN.
     DiscFrames frames() override;
 

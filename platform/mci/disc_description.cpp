@@ -1,5 +1,7 @@
 #include "platform/mci/disc_description.h"
 
+#include "platform/paths.h"
+
 #include <cstdio>
 #include <fstream>
 
@@ -179,20 +181,16 @@ bool parseTray(std::string_view text, TrayContents& tray, std::string& error) {
 }
 
 bool loadDiscDescription(const std::string& path, DiscDescription& disc, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text, why;
+    if (!readRegularFile(path, maxFileSize, text, why)) {
+        error = path + ": cannot be read: " + why;
         return false;
     }
-    std::string text(maxFileSize + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(in.gcount()));
     if (text.size() > maxFileSize) {
         error = path + ": larger than 64 KiB";
         return false;
     }
     TrayContents tray;
-    std::string why;
     if (!parseLines(text, tray, why, false)) {
         error = path + ": " + why;
         return false;
@@ -215,11 +213,8 @@ std::string formatTray(const TrayContents& tray) {
 }
 
 std::optional<std::string> readTrayFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text(maxTrayFileSize + 1, '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(in.gcount()));
+    std::string text, ignored;
+    if (!readRegularFile(path, maxTrayFileSize, text, ignored)) return std::nullopt;
     return text;
 }
 

@@ -136,6 +136,10 @@ public:
     // Why the sound output cannot be used, naming the device; "" while it works, and
     // for drives without one.
     virtual std::string outputError() { return ""; }
+    // Why no disc can ever be read from this drive as it is configured (a device that
+    // does not exist or cannot be opened, an image that is no regular file), naming it;
+    // "" while it can, and while it only waits for a disc or a closed door.
+    virtual std::string driveError() { return ""; }
 
     // Which medium is in the drive: "" while not ready; else the fingerprint of its table
     // of contents and the number of media loaded so far, in hex ("9a3c1f0e27b4d588-3").

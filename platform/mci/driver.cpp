@@ -174,6 +174,7 @@ Reply status(Drive& drive, const std::vector<std::string>& t) {
 
     if (item == "ready") return answer(drive.ready() ? "true" : "false");
     if (item == "output error") return answer(drive.outputError());
+    if (item == "drive error") return answer(drive.driveError());
     const bool known = item == "number of tracks" || item == "start position" || item == "position" ||
                        item == "length" || item.rfind("length track ", 0) == 0 || item.rfind("type track ", 0) == 0;
     if (!known)

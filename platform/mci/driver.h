@@ -25,8 +25,9 @@
 //   setaudio <alias> off | on             mutes or unmutes, keeping the level
 //   setaudio <alias> output to <device>   default, none, or the name of an ALSA PCM
 //   status <alias> output error           "" while the sound output works, else why not
+//   status <alias> drive error            "" while discs can be read, else why never
 //
-// The setaudio commands and "status … output error" answer with or without a disc; the
+// The setaudio commands and "status … output error" / "drive error" answer with or without a disc; the
 // drive keeps the level, mute and output from one open to the next. A drive without
 // sound of its own (the virtual drive) takes them and stays silent.
 //

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -107,6 +108,23 @@ TEST(ProgramHeadless, AMessageBoxIsPrintedAndAnsweredAndThePlayerGoesOn) {
         EXPECT_EQ(program.wait(20), 0) << program.output();
         EXPECT_NE(readAll(data + "/sonavel.ini").find("XPosition="), std::string::npos) << "settings written";
     }
+}
+
+// A start that waits in a system call (a disc image whose BIN is a FIFO nobody writes,
+// opened by the image library) ends at the first SIGTERM.
+TEST(ProgramEnd, TerminateEndsAStartThatIsStuck) {
+    TempDir dir;
+    const std::string data = dir.file("data");
+    std::filesystem::create_directories(data);
+    ASSERT_EQ(::mkfifo((data + "/stuck.bin").c_str(), 0600), 0);
+    write(data + "/stuck.cue", "FILE \"stuck.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n");
+    write(data + "/cdaudio.ini", "[drive]\nkind=image\nimage=stuck.cue\nsink=none\n");
+    ChildProcess program({builtPlayer(), "--data-dir", data}, playerEnvironment());
+    ASSERT_TRUE(program.started());
+    // Until someone opens the FIFO's other end.
+    ASSERT_TRUE(waitFor([&] { return readAll("/proc/" + std::to_string(program.pid()) + "/wchan") == "wait_for_partner"; }, 20));
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(10), 128 + SIGTERM) << program.output();
 }
 
 // The desktop's media controls, tried as a new user tries them: the built player at a

@@ -1,6 +1,9 @@
 // The virtual drive's disc descriptions, its watched tray file and the drive factory.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 
@@ -88,7 +91,7 @@ TEST(DiscDescriptionTest, DescriptionFileHoldsNoTrayLines) {
     EXPECT_FALSE(loadDiscDescription(dir.file("door.disc"), disc, error));
     EXPECT_NE(error.find("holds no \"door\" line"), std::string::npos) << error;
     EXPECT_FALSE(loadDiscDescription(dir.file("missing.disc"), disc, error));
-    EXPECT_EQ(error, dir.file("missing.disc") + ": cannot be read");
+    EXPECT_EQ(error, dir.file("missing.disc") + ": cannot be read: No such file or directory");
     ASSERT_TRUE(loadDiscDescription(dir.file("good.disc"), disc, error)) << error;
     EXPECT_EQ(disc.title, "The door");
 }
@@ -233,13 +236,18 @@ TEST_F(DriveConfigTest, VirtualDriveFromTheConfiguration) {
 }
 
 TEST_F(DriveConfigTest, BadConfigurationFailsTheOpenWithAReason) {
+    // A FIFO is never opened for reading (that would wait for a writer); a test that
+    // hangs ends here instead.
+    ASSERT_EQ(::mkfifo(dir.file("fifo.disc").c_str(), 0600), 0);
+    ::alarm(20);
     struct Case {
         const char* ini;
         const char* reason;
     };
     const Case cases[] = {
         {"[drive]\nkind=turntable\n", "no drive: unknown drive kind \"turntable\""},
-        {"[drive]\nkind=virtual\ndisc=missing.disc\n", "missing.disc: cannot be read"},
+        {"[drive]\nkind=virtual\ndisc=missing.disc\n", "missing.disc: cannot be read: No such file"},
+        {"[drive]\nkind=virtual\ndisc=fifo.disc\n", "fifo.disc: cannot be read: not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini);
@@ -253,6 +261,36 @@ TEST_F(DriveConfigTest, BadConfigurationFailsTheOpenWithAReason) {
         EXPECT_NE(log[0].diagnostics[0].find(c.reason), std::string::npos) << log[0].diagnostics[0];
         EXPECT_EQ(status("status cdrom ready"), "");
     }
+    ::alarm(0);
+}
+
+TEST_F(DriveConfigTest, ADriveThatCanNeverReadADiscSaysWhy) {
+    ASSERT_EQ(::mkfifo(dir.file("fifo.cue").c_str(), 0600), 0);
+    dir.write("plain", "");
+    ::alarm(20);  // an image opened as a FIFO would wait here
+    struct Case {
+        std::string drive;
+        std::string error;  // "status cdrom drive error"
+    };
+    const Case cases[] = {
+        {"kind=device\ndevice=/dev/sonavel-no-such-drive",
+         "cannot open the CD drive /dev/sonavel-no-such-drive: No such file or directory"},
+        {"kind=device\ndevice=" + dir.file("plain"), "cannot open the CD drive " + dir.file("plain") + ": not a CD drive"},
+        {"kind=image\nimage=fifo.cue", "cannot open the disc image " + dir.file("fifo.cue") + ": not a regular file"},
+        {"kind=image\nimage=missing.cue", ""},  // a disc not yet put in
+        {"kind=virtual", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drive);
+        resetMciDriver();
+        dir.write("cdaudio.ini", "[drive]\nsink=none\n" + c.drive + "\n");
+        ASSERT_EQ(mciSendString("open cdaudio shareable alias cdrom", nullptr, 0), 0u);
+        char answer[200] = "?";
+        EXPECT_EQ(mciSendString("status cdrom drive error", answer, sizeof answer), 0u);
+        EXPECT_EQ(std::string(answer), c.error);
+        EXPECT_EQ(status("status cdrom ready"), "false");
+    }
+    ::alarm(0);
 }
 
 TEST_F(DriveConfigTest, ConfigurationPassesEveryDriveKeyOn) {

@@ -25,6 +25,7 @@ protected:
     }
     void endBy(int signalNumber) {
         plat::watchSessionEnd();
+        plat::testing::processQtEvents();  // the loop runs, as in a started program
         ::raise(signalNumber);
         for (int i = 0; i < 20 && plat::isWindow(mainWindow()); ++i) plat::testing::pumpMessages();
     }
