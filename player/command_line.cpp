@@ -6,9 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <map>
 
-#include "platform/mci/drive.h"
+#include "platform/arguments.h"
 #include "platform/paths.h"
 
 namespace {
@@ -44,45 +43,41 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         line.error = std::move(why);
         return line;
     };
-    const std::map<std::string, std::string CommandLine::*> valued = {
-        {"--drive", &CommandLine::drive},
-        {"--image", &CommandLine::image},
-        {"--catalog", &CommandLine::catalog},
-        {"--data-dir", &CommandLine::dataDir},
-    };
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") return CommandLine{CommandLine::Action::help, {}, {}, {}, {}, {}};
-        if (arg == "--version") {
+    const plat::ParsedArguments parsed = plat::parseArguments(
+        argc, argv,
+        {{{"help", "h"}, ""}, {{"version"}, ""}, {{"drive"}, "DEVICE"}, {{"image"}, "FILE.cue"},
+         {{"catalog"}, "BASE"}, {{"data-dir"}, "DIR"}});
+    if (!parsed.ok) return fail(parsed.error);
+    std::string drive, image;
+    bool driveGiven = false, imageGiven = false;
+    for (const auto& [name, value] : parsed.options) {
+        if (name == "help") return CommandLine{CommandLine::Action::help, {}, {}, {}, {}};
+        if (name == "version") {
             line.action = CommandLine::Action::version;
             continue;
         }
-        std::string value;
-        bool inline_ = false;
-        if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            inline_ = true;
-        }
-        const auto option = valued.find(arg);
-        if (option == valued.end()) {
-            if (arg.rfind("-", 0) == 0) return fail("unknown option '" + arg + "'");
-            return fail("unexpected argument '" + arg + "'");
-        }
-        if (!inline_) {
-            if (i + 1 >= argc) return fail("option '" + arg + "' needs a value");
-            value = argv[++i];
-        }
-        if (value.empty()) return fail("option '" + arg + "' needs a value");
-        line.*(option->second) = absolute(value);
+        if (value.empty()) return fail("option '--" + name + "' needs a value");
+        if (name == "drive") drive = absolute(value), driveGiven = true;
+        else if (name == "image") image = absolute(value), imageGiven = true;
+        else if (name == "catalog") line.catalog = absolute(value);
+        else if (name == "data-dir") line.dataDir = absolute(value);
     }
-    if (!line.drive.empty() && !line.image.empty()) return fail("--drive and --image cannot be used together");
+    if (driveGiven && imageGiven) return fail("--drive and --image cannot be used together");
+    if (driveGiven) line.disc = {DiscSource::Kind::device, drive};
+    if (imageGiven) line.disc = {DiscSource::Kind::image, image};
+    if (parsed.positional.size() > 1) return fail("unexpected argument '" + parsed.positional[1] + "': one disc at a time");
+    if (!parsed.positional.empty()) {
+        if (driveGiven || imageGiven)
+            return fail("unexpected argument '" + parsed.positional[0] + "': the disc is named by --drive or --image");
+        std::string why;
+        if (!discSourceOf(parsed.positional[0], line.disc, why)) return fail(why);
+    }
     line.catalog = withoutCatalogExtension(line.catalog);
     return line;
 }
 
 std::string usageText() {
-    return "Usage: sonavel [OPTION]...\n"
+    return "Usage: sonavel [OPTION]... [DISC]\n"
            "Sonavel 1.01, an audio-CD player that keeps a catalog of every disc's titles.\n"
            "\n"
            "      --drive DEVICE     play the CD drive DEVICE (such as /dev/sr0)\n"
@@ -93,6 +88,11 @@ std::string usageText() {
            "                         the drive's configuration (cdaudio.ini) in DIR\n"
            "      --help             show this help and exit\n"
            "      --version          show the version and exit\n"
+           "\n"
+           "DISC, as the desktop names it, plays instead of the configured drive: cdda://\n"
+           "(the first CD drive), cdda:///dev/sr1 or cdda://sr1 (that drive), or a disc\n"
+           "image as a path or a file:// URI. Qt's options (-platform, -display, -style, ...)\n"
+           "are taken too.\n"
            "\n"
            "Each option holds for this run only, over cdaudio.ini and the defaults. The data\n"
            "directory is otherwise $XDG_DATA_HOME/sonavel (~/.local/share/sonavel), or the\n"
@@ -109,16 +109,9 @@ bool applyCommandLine(const CommandLine& options, std::string& error) {
         }
         plat::setDataDirectory(options.dataDir);
     }
-    if (!options.image.empty()) {
-        struct stat st;
-        if (::stat(options.image.c_str(), &st) != 0) {
-            error = "cannot open the disc image " + options.image + ": " + std::strerror(errno);
-            return false;
-        }
-        plat::setDriveOverrides({{"kind", "image"}, {"image", options.image}});
-    } else if (!options.drive.empty()) {
-        plat::setDriveOverrides({{"kind", "device"}, {"device", options.drive}});
-    }
+    // A drive is looked at by the player itself, which says once why it cannot be used.
+    if (options.disc.kind == DiscSource::Kind::image && !checkDiscSource(options.disc, error)) return false;
+    useDiscSource(options.disc);
     if (!options.catalog.empty()) {
         const std::string directory = plat::directoryOf(options.catalog);
         if (!directory.empty() && !isDirectory(directory)) {

@@ -1,7 +1,12 @@
 // The player's command line: what it reads, and the built program's answers.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,7 +39,13 @@ TEST(CommandLineParse, OptionsAndTheirFaults) {
         {{"--drive", "/dev/sr1", "--help"}, Action::help, ""},
         {{"--version"}, Action::version, ""},
         {{"--frobnicate"}, Action::error, "unknown option '--frobnicate'"},
-        {{"album.cue"}, Action::error, "unexpected argument 'album.cue'"},
+        {{"a.cue", "b.cue"}, Action::error, "unexpected argument 'b.cue': one disc at a time"},
+        {{"--drive", "/dev/sr0", "a.cue"}, Action::error, "unexpected argument 'a.cue'"},
+        {{"http://example.org/a.cue"}, Action::error, "only cdda:// and file://"},
+        {{"-platform"}, Action::error, "option '-platform' needs a value"},
+        {{"-volume", "11"}, Action::error, "unknown option '-volume'"},
+        // Qt's own options are the platform's.
+        {{"-platform", "offscreen", "-style=Fusion", "--display", ":1", "-reverse"}, Action::run, ""},
         {{"--image"}, Action::error, "option '--image' needs a value"},
         {{"--catalog="}, Action::error, "option '--catalog' needs a value"},
         {{"--drive", "/dev/sr0", "--image", "a.cue"}, Action::error, "cannot be used together"},
@@ -47,10 +58,30 @@ TEST(CommandLineParse, OptionsAndTheirFaults) {
 
     const CommandLine line = parse({"--drive=/dev/sr1", "--catalog", "discs/rock.st", "--data-dir", "here"});
     EXPECT_EQ(line.action, Action::run);
-    EXPECT_EQ(line.drive, "/dev/sr1");
+    EXPECT_EQ(line.disc.kind, DiscSource::Kind::device);
+    EXPECT_EQ(line.disc.path, "/dev/sr1");
     EXPECT_EQ(line.catalog, cwd + "/discs/rock") << "relative to where it was started, without .st";
     EXPECT_EQ(line.dataDir, cwd + "/here");
-    EXPECT_EQ(parse({"--image", "../a.cue"}).image, std::filesystem::path(cwd).parent_path().string() + "/a.cue");
+    EXPECT_EQ(parse({"--image", "../a.cue"}).disc.path, std::filesystem::path(cwd).parent_path().string() + "/a.cue");
+    // A disc as the desktop names it (Exec=sonavel %U), after "--" too.
+    struct Disc {
+        std::vector<const char*> args;
+        DiscSource::Kind kind;
+        std::string path;
+    };
+    const Disc discs[] = {
+        {{"cdda://sr1"}, DiscSource::Kind::device, "/dev/sr1"},
+        {{"cdda://"}, DiscSource::Kind::device, ""},
+        {{"--catalog", "x", "file:///music/my%20album.cue"}, DiscSource::Kind::image, "/music/my album.cue"},
+        {{"--", "-odd name.cue"}, DiscSource::Kind::image, cwd + "/-odd name.cue"},
+        {{}, DiscSource::Kind::configured, ""},
+    };
+    for (const Disc& d : discs) {
+        const CommandLine read = parse(d.args);
+        ASSERT_EQ(read.action, Action::run) << read.error;
+        EXPECT_EQ(read.disc.kind, d.kind) << read.disc.path;
+        EXPECT_EQ(read.disc.path, d.path);
+    }
 }
 
 TEST(CommandLineProgram, HelpVersionAndAWrongOption) {
@@ -71,4 +102,34 @@ TEST(CommandLineProgram, HelpVersionAndAWrongOption) {
     const RunResult missing = runToEnd({player, "--image", "/nonexistent/album.cue"}, noDisplay);
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.output.find("cannot open the disc image /nonexistent/album.cue"), std::string::npos);
+    const RunResult directory = runToEnd({player, "/"}, noDisplay);
+    EXPECT_EQ(directory.exitCode, 1);
+    EXPECT_NE(directory.output.find("cannot open the disc image /: not a regular file"), std::string::npos)
+        << directory.output;
+}
+
+// Qt's options reach the platform (-platform chooses it here: the environment names
+// none), and the disc named as the desktop names it plays.
+TEST(CommandLineProgram, QtsOptionsAndADiscAddressAreTaken) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "sonavel-command-line-run";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "cdaudio.ini") << "[drive]\nsink=none\n[log]\nfile=cdaudio.log\n";
+    const std::string demo = buildTree() + "/app/sonavel-demo.cue";
+    ChildProcess program({builtPlayer(), "-platform", "offscreen", "-style", "Fusion", "--data-dir", dir.string(),
+                          "file://" + demo},
+                         {{"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY=", "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent"},
+                          true});
+    ASSERT_TRUE(program.started());
+    auto log = [&] {
+        std::ifstream in(dir / "cdaudio.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    for (int i = 0; i < 200 && log().find("status cdrom number of tracks -> 0 \"5\"") == std::string::npos; ++i)
+        ::usleep(50'000);
+    EXPECT_NE(log().find("drive: cdio image " + demo), std::string::npos) << log() << program.output();
+    EXPECT_NE(log().find("status cdrom number of tracks -> 0 \"5\""), std::string::npos) << "the demo disc's pieces";
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(20), 0) << program.output();
+    std::filesystem::remove_all(dir);
 }
