@@ -10,15 +10,14 @@
 #include "catalog/outside_titles.h"
 #include "catalog/record.h"
 #include "catalog/working_copy.h"
-#include "panel/main_window.h"
 #include "panel/resources/strings.h"
 #include "panel/texts.h"
+#include "panel/title_area.h"
 #include "platform/msgbox.h"
 #include "platform/resource.h"
 #include "platform/window.h"
 #include "player/app_state.h"
 #include "player/mci_channel.h"
-#include "player/transport.h"
 #include "store/isamv3.h"
 #include "store/names.h"
 
@@ -153,7 +152,7 @@ void showTitleFields() {
     plat::setDialogItemText(w, ctl::artist, artistText);
     plat::setDialogItemText(w, ctl::title, titleText);
     for (int j = 1; j <= 10; ++j) {
-        const int track = j + 2 * mainWindow.titlePage;
+        const int track = trackOfField(std::uint16_t(ctl::firstTrackField - 1 + j));
         plat::setDialogItemText(w, std::uint16_t(199 + j),
                                 track >= 1 && track <= discToc.trackCount ? trackTitles[track] : "");
     }

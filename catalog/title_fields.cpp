@@ -4,7 +4,7 @@
 
 #include "catalog/disc_lookup.h"
 #include "catalog/working_copy.h"
-#include "panel/main_window.h"
+#include "panel/title_area.h"
 #include "platform/message.h"
 #include "platform/text/codepage.h"
 #include "platform/window.h"
@@ -20,7 +20,7 @@ char* entryOf(std::uint16_t id) {
     if (id == ctl::artist) return artistText;
     if (id == ctl::title) return titleText;
     if (id >= ctl::firstTrackField && id <= ctl::lastTrackField) {
-        const int track = id - 199 + 2 * mainWindow.titlePage;
+        const int track = trackOfField(id);
         if (track >= 1 && track <= maxTracks) return trackTitles[track];
     }
     return nullptr;
@@ -92,7 +92,7 @@ plat::LResult EDITHOOK(std::int16_t code, plat::WParam wParam, plat::Message* me
     case plat::vk::end:
         if (ctrl) {
             scrollMain(plat::scroll::bottom);
-            const int id = 199 + discToc.trackCount - 2 * mainWindow.titlePage;
+            const int id = fieldOfTrack(discToc.trackCount);
             focusField(id >= 0 && id <= 0xFFFF ? plat::dialogItem(main, std::uint16_t(id)) : 0);
         }
         break;

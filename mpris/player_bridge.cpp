@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "catalog/working_copy.h"
-#include "panel/display.h"
 #include "panel/resources/strings.h"
 #include "platform/message.h"
 #include "platform/resource.h"
@@ -12,6 +11,7 @@
 #include "player/disc_source.h"
 #include "player/mci_channel.h"
 #include "player/play_order.h"
+#include "player/player_state.h"
 #include "player/sound.h"
 #include "player/transport.h"
 

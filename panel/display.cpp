@@ -14,8 +14,6 @@
 #include "player/transport.h"
 
 DisplayState display;
-std::int16_t& currentTrack = display.currentTrack;
-std::int16_t& displayedTrack = display.displayedTrack;
 
 namespace {
 
@@ -138,7 +136,7 @@ int nextTrackAt(int k) {
             if (i > playOrderSize || playOrder[i] == 0) return 0;
         return index <= playOrderSize ? playOrder[index] : 0;
     }
-    const int i = display.currentTrack + player.playing + k;
+    const int i = currentTrack + player.playing + k;
     return player.discPresent && i <= discToc.trackCount ? i : 0;
 }
 
@@ -228,14 +226,14 @@ void RefreshDisplay() {
     if (!plat::isVisible(window)) return;
     const std::int32_t p = QueryPosition();
     if (player.orderedPlay) {
-        display.currentTrack = player.orderPos >= 0 && player.orderPos <= playOrderSize ? playOrder[player.orderPos] : 0;
+        currentTrack = player.orderPos >= 0 && player.orderPos <= playOrderSize ? playOrder[player.orderPos] : 0;
     } else {
         int t = 0;
         while (t + 1 <= discToc.trackCount && discToc.trackStart[t + 1] <= p) ++t;
-        display.currentTrack = std::int16_t(t);
+        currentTrack = std::int16_t(t);
     }
-    const std::int32_t e = p - start(display.currentTrack);
-    display.singleTime = display.lapMode == 1 ? e : length(display.currentTrack) - e;
+    const std::int32_t e = p - start(currentTrack);
+    display.singleTime = display.lapMode == 1 ? e : length(currentTrack) - e;
     if (display.singleTime < 0 || player.playing == 0) display.singleTime = 0;
     if (plat::isMinimized(window)) {
         UpdateIconCaption();
@@ -253,8 +251,8 @@ void RefreshDisplay() {
         std::snprintf(number, sizeof number, "%d%c", display.tensPrefix, display.blink == 1 ? '-' : ' ');
     else
         std::snprintf(number, sizeof number, "%02d",
-                      player.playing == 1 ? display.currentTrack : player.programActive == 1 ? 0 : discToc.trackCount);
-    display.displayedTrack = parseInt16(number);
+                      player.playing == 1 ? currentTrack : player.programActive == 1 ? 0 : discToc.trackCount);
+    displayedTrack = parseInt16(number);
     DrawLcdText(dc, 130, 20, number);
     display.blink = display.blink ? 0 : 1;
 

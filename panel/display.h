@@ -6,13 +6,12 @@
 #include <string>
 
 #include "platform/types.h"
+#include "player/player_state.h"
 
 struct DisplayState {
     std::int16_t lapMode = 1;     // 1: elapsed times (LAP lit); 0: remaining (REM lit)
     std::int16_t blink = 0;       // flips at every refresh
     std::int16_t tensPrefix = 0;  // tens digit chosen with the plus-ten area
-    std::int16_t currentTrack = 0;
-    std::int16_t displayedTrack = 0;
     std::int32_t singleTime = 0;
     std::int16_t clickedTrack = -1;
     // While paused the two times blink, half a second shown and half a second blank.
@@ -23,9 +22,7 @@ struct DisplayState {
 
 extern DisplayState display;
 
-// The two track numbers the refresh computes, read by the transport and the panel.
-extern std::int16_t& currentTrack;
-extern std::int16_t& displayedTrack;
+// The refresh also computes the two track numbers of player/player_state.h.
 
 // Recomputes and redraws every changing element of the display.
 void RefreshDisplay();

@@ -126,7 +126,7 @@ void onSize(plat::WindowHandle window, plat::WParam kind) {
     if (kind == plat::size::minimized) {
         std::string caption = plat::windowText(window);
         if (caption.size() > 119) caption.resize(119);
-        mainWindow.savedCaption = caption;
+        titleArea.savedCaption = caption;
         UpdateIconCaption();
         if (settings.hide) {
             if (!windowPlace.hiddenRectSet) {
@@ -143,7 +143,7 @@ void onSize(plat::WindowHandle window, plat::WParam kind) {
             windowPlace.hiddenRectSet = false;
         }
     } else if (kind == plat::size::restored) {
-        plat::setWindowText(window, mainWindow.savedCaption);
+        plat::setWindowText(window, titleArea.savedCaption);
         // A window hidden off screen while minimised comes back to where it was.
         if (windowPlace.hiddenRectSet) {
             const plat::Rect r = plat::windowRect(window);
@@ -190,7 +190,7 @@ plat::LResult onCtlColor(plat::WindowHandle window, plat::WParam wParam, plat::L
     }
     if (kind != plat::ctlColor::edit) return 0;
     drawSunkenFrame(window, control);
-    const int n = int(plat::controlId(control)) - 199 + 2 * mainWindow.titlePage;
+    const int n = trackOfField(plat::controlId(control));
     if (!player.discPresent || n > discToc.trackCount) {
         plat::enableWindow(control, false);
         plat::setTextColor(dc, plat::rgb(0, 0, 0));
@@ -213,7 +213,7 @@ void refillTitleFields() {
     plat::setDialogItemText(w, ctl::artist, artistText);
     plat::setDialogItemText(w, ctl::title, titleText);
     for (int k = 1; k <= 10; ++k) {
-        const int track = 2 * mainWindow.titlePage + k;
+        const int track = 2 * titleArea.page + k;
         plat::setDialogItemText(w, std::uint16_t(199 + k), track >= 1 && track <= maxTracks ? trackTitles[track] : "");
         setRowLabel(std::uint16_t(499 + k), track);
     }
@@ -222,8 +222,8 @@ void refillTitleFields() {
 void onVScroll(plat::WindowHandle window, plat::WParam wParam) {
     const std::uint16_t code = plat::lowWord(wParam);
     const int last = lastPage();
-    const std::int16_t before = mainWindow.titlePage;
-    std::int16_t& page = mainWindow.titlePage;
+    const std::int16_t before = titleArea.page;
+    std::int16_t& page = titleArea.page;
     switch (code) {
     case plat::scroll::lineUp:
         if (page > 0) --page;
@@ -308,8 +308,6 @@ void KeepWindowOnScreen() {
     plat::moveWindow(appState.mainWindow, screens.front().left, screens.front().top, r.width(), r.height(), false);
 }
 
-void setSavedCaption(const std::string& caption) { mainWindow.savedCaption = codepage::fitStored(caption, 119); }
-
 void UpdateIconCaption() {
     if (settings.ShowIconic == 0 || !player.discPresent || settings.hide || !plat::isMinimized(appState.mainWindow))
         return;
@@ -375,7 +373,6 @@ void emptyTitleFields() {
     plat::setDialogItemText(w, ctl::title, "");
     plat::enableWindow(plat::dialogItem(w, ctl::pageScrollBar), false);
 }
-
 
 plat::LResult MAINWNDPROC(plat::WindowHandle window, std::uint32_t message, plat::WParam wParam, plat::LParam lParam) {
     switch (message) {

@@ -5,25 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "panel/title_area.h"
 #include "platform/types.h"
 
 constexpr std::int32_t clientWidth = 600;
 constexpr std::int32_t clientHeight = 378;
 constexpr std::int32_t panelHeight = 200;
 
-// Control ids of the title area.
-namespace ctl {
-constexpr std::uint16_t artist = 100;
-constexpr std::uint16_t title = 101;
-constexpr std::uint16_t firstTrackField = 200;  // 200 … 209
-constexpr std::uint16_t lastTrackField = 209;
-constexpr std::uint16_t pageScrollBar = 300;
-constexpr std::uint16_t firstRowLabel = 500;  // 500 … 509
-}  // namespace ctl
-
 struct MainWindowState {
-    std::int16_t titlePage = 0;  // first row of titles in view
-    std::string savedCaption;    // restored when the window returns from the icon
     std::int16_t fullSize = 1;   // 0 while folded to the panel
     std::int16_t foldHeight = 0;
     plat::FontHandle normalFont = 0;
@@ -38,8 +27,6 @@ extern MainWindowState mainWindow;
 inline constexpr const char* mainWindowClass = "CDAudioWClass";
 
 plat::LResult MAINWNDPROC(plat::WindowHandle window, std::uint32_t message, plat::WParam wParam, plat::LParam lParam);
-
-void setSavedCaption(const std::string& caption);
 
 // The caption of the minimised window, by ShowIconic.
 void UpdateIconCaption();

@@ -17,9 +17,6 @@
 #include "player/settings.h"
 #include "player/transport.h"
 
-AppState appState;
-Settings settings;
-
 namespace {
 
 plat::AcceleratorHandle accelerators = 0;

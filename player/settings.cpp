@@ -8,7 +8,7 @@
 #include "platform/profile.h"
 #include "platform/window.h"
 #include "player/app_state.h"
-#include "player/transport.h"
+#include "player/player_state.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/resource.h"
 #include "player/app_state.h"
 #include "player/mci_channel.h"
-#include "player/transport.h"
+#include "player/player_state.h"
 
 namespace {
 

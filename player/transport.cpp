@@ -9,8 +9,6 @@
 #include "player/mci_channel.h"
 #include "player/play_order.h"
 
-PlayerState player;
-
 namespace {
 
 constexpr int controlPopupPosition = 1;

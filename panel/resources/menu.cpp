@@ -4,7 +4,7 @@
 #include "platform/accelerator.h"
 #include "platform/menu.h"
 #include "platform/resource.h"
-#include "player/transport.h"
+#include "player/player_state.h"
 
 namespace {
 

@@ -40,10 +40,10 @@ TEST_F(TitleKeys, CtrlEndAndCtrlHomeGoToTheLastAndFirstTrack) {
     tick();
     plat::setFocus(plat::dialogItem(mainWindow(), ctl::artist));
     key(plat::vk::end, false, true);
-    EXPECT_EQ(::mainWindow.titlePage, 3);
+    EXPECT_EQ(::titleArea.page, 3);
     EXPECT_EQ(focusedId(), 208);
     key(plat::vk::home, false, true);
-    EXPECT_EQ(::mainWindow.titlePage, 0);
+    EXPECT_EQ(::titleArea.page, 0);
     EXPECT_EQ(focusedId(), 200);
 }
 
@@ -53,10 +53,10 @@ TEST_F(TitleKeys, PageDownStopsAtTheLastPageAndKeepsTheFocus) {
     plat::setFocus(plat::dialogItem(mainWindow(), 203));
     key(plat::vk::pageDown);
     key(plat::vk::pageDown);
-    EXPECT_EQ(::mainWindow.titlePage, 1);
+    EXPECT_EQ(::titleArea.page, 1);
     EXPECT_EQ(focusedId(), 203);
     key(plat::vk::pageUp);
-    EXPECT_EQ(::mainWindow.titlePage, 0);
+    EXPECT_EQ(::titleArea.page, 0);
 }
 
 TEST_F(TitleKeys, TypingIntoATrackFieldOnALaterPageEditsThatTrack) {

@@ -45,7 +45,7 @@ TEST_F(MainWindowTest, PagingByTrackCount) {
         EXPECT_EQ(plat::isEnabled(bar()), c.tracks >= 11) << c.tracks;
         for (std::size_t i = 0; i < c.codes.size(); ++i) {
             scroll(c.codes[i]);
-            EXPECT_EQ(::mainWindow.titlePage, c.pages[i]) << c.tracks << " tracks, step " << i;
+            EXPECT_EQ(::titleArea.page, c.pages[i]) << c.tracks << " tracks, step " << i;
         }
         eject();
         tick();

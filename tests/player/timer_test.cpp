@@ -87,7 +87,7 @@ TEST_F(Timer, RemovedDiscClearsTheStateAndTheRepeatFlag) {
     command(cmd::repeat);
     command(cmd::shuffle);
     plat::sendMessage(mainWindow(), plat::msg::VScroll, plat::makeLong(plat::scroll::bottom, 0), 0);
-    ASSERT_EQ(::mainWindow.titlePage, 2);
+    ASSERT_EQ(::titleArea.page, 2);
     eject();
     tick();
     EXPECT_EQ(player.discPresent, 0);
@@ -95,7 +95,7 @@ TEST_F(Timer, RemovedDiscClearsTheStateAndTheRepeatFlag) {
     EXPECT_EQ(player.orderedPlay, 0);
     EXPECT_EQ(discToc.trackCount, 0);
     EXPECT_EQ(playOrder[0], 0);
-    EXPECT_EQ(::mainWindow.titlePage, 0);
+    EXPECT_EQ(::titleArea.page, 0);
     EXPECT_FALSE(plat::isEnabled(plat::dialogItem(mainWindow(), ctl::pageScrollBar)));
 }
 

@@ -1,0 +1,4 @@
+#include "player/app_state.h"
+
+AppState appState;
+Settings settings;
