@@ -18,29 +18,73 @@ int endedLength(const std::uint8_t* at, std::size_t limit) {
     return nul == nullptr ? -1 : int(static_cast<const std::uint8_t*>(nul) - at);
 }
 
+// Where the record at `bytes` ends within `limit` bytes, or -1 with `why` when it is not
+// shaped as a catalog record there.
+std::int64_t recordEnd(const std::uint8_t* bytes, std::size_t limit, std::string& why) {
+    if (limit < rec::trackTitles) {
+        why = "only " + std::to_string(limit) + " bytes";
+        return -1;
+    }
+    const int tracks = readLe16(bytes + rec::trackCount);
+    if (tracks < 1 || tracks > 99) why = "track count " + std::to_string(tracks);
+    else if (endedLength(bytes + rec::artist, maxTitle + 1) < 0) why = "the artist has no end";
+    else if (endedLength(bytes + rec::title, maxTitle + 1) < 0) why = "the title has no end";
+    if (!why.empty()) return -1;
+    std::size_t at = rec::trackTitles;
+    for (int t = 1; t <= tracks; ++t) {
+        const int n = at < limit ? endedLength(bytes + at, limit - at) : -1;
+        if (n < 0) why = "the title of track " + std::to_string(t) + " is missing";
+        else if (n > maxTitle) why = "the title of track " + std::to_string(t) + " is longer than 50 characters";
+        if (!why.empty()) return -1;
+        at += std::size_t(n) + 1;
+    }
+    return std::int64_t(at);
+}
+
+// A record found without the map: only one this program writes is taken, version 100
+// with a disc key whose track count and lengths agree (tracks the disc does not have
+// are 0, those it has are not, and they fit in the disc's length).
+std::int64_t salvagedRecordLength(const std::uint8_t* bytes, std::size_t available, std::string& why) {
+    if (available < rec::trackTitles) {
+        why = "only " + std::to_string(available) + " bytes";
+        return -1;
+    }
+    const int version = readLe16(bytes + rec::version);
+    if (version != rec::currentVersion) {
+        why = "version " + std::to_string(version);
+        return -1;
+    }
+    const int tracks = readLe16(bytes + rec::trackCount);
+    const std::int64_t discLength = readLe32(bytes + rec::discLength);
+    std::int64_t sum = 0;
+    bool agree = tracks >= 1 && tracks <= 99 && discLength > 0;
+    for (int t = 1; t <= 3 && agree; ++t) {
+        const std::int64_t length = readLe32(bytes + rec::trackLength1 + 4 * std::size_t(t - 1));
+        agree = t <= tracks ? length > 0 : length == 0;
+        sum += length;
+    }
+    if (!agree || sum > discLength) {
+        why = "its disc key does not agree with itself";
+        return -1;
+    }
+    return recordEnd(bytes, available, why);
+}
+
 SetCheckOptions catalogCheckOptions() {
     SetCheckOptions options;
     options.fallbackKeys = catalogKeys;
     options.recordRule = catalogRecordProblem;
+    options.salvageMeasure = salvagedRecordLength;
     return options;
 }
 
 }  // namespace
 
 std::string catalogRecordProblem(const std::uint8_t* bytes, std::size_t length) {
-    if (length < rec::trackTitles) return "only " + std::to_string(length) + " bytes";
-    const int tracks = readLe16(bytes + rec::trackCount);
-    if (tracks < 1 || tracks > 99) return "track count " + std::to_string(tracks);
-    if (endedLength(bytes + rec::artist, maxTitle + 1) < 0) return "the artist has no end";
-    if (endedLength(bytes + rec::title, maxTitle + 1) < 0) return "the title has no end";
-    std::size_t at = rec::trackTitles;
-    for (int t = 1; t <= tracks; ++t) {
-        const int n = at < length ? endedLength(bytes + at, length - at) : -1;
-        if (n < 0) return "the title of track " + std::to_string(t) + " is missing";
-        if (n > maxTitle) return "the title of track " + std::to_string(t) + " is longer than 50 characters";
-        at += std::size_t(n) + 1;
-    }
-    if (at != length) return std::to_string(length - at) + " bytes after the last track title";
+    std::string why;
+    const std::int64_t end = recordEnd(bytes, length, why);
+    if (end < 0) return why;
+    if (std::size_t(end) != length) return std::to_string(length - std::size_t(end)) + " bytes after the last track title";
     return "";
 }
 

@@ -55,9 +55,13 @@ bool repairDamagedCatalog() {
     }
     std::string report = format(str::catalogRepaired, base.c_str(), long(repair.kept), long(repair.dropped.size()),
                                 repair.copyBase.c_str());
+    if (repair.recovered > 0) report += format(str::discsSalvaged, long(repair.recovered));
     if (!repair.dropped.empty()) report += "\n";
-    for (std::size_t i = 0; i < repair.dropped.size() && i < droppedListed; ++i)
-        report += format(str::recordLeftOut, long(repair.dropped[i].number), repair.dropped[i].reason.c_str());
+    for (std::size_t i = 0; i < repair.dropped.size() && i < droppedListed; ++i) {
+        const SetDropped& d = repair.dropped[i];
+        report += d.number != 0 ? format(str::recordLeftOut, long(d.number), d.reason.c_str())
+                                : format(str::slotLeftOut, long(d.slot), d.reason.c_str());
+    }
     if (repair.dropped.size() > droppedListed) report += "\n...";
     plat::messageBox(appState.mainWindow, report, appState.caption, plat::MessageBoxButtons::ok,
                      plat::MessageBoxIcon::information);

@@ -22,10 +22,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "store/btreev33.h"
 #include "store/flen3.h"
@@ -34,6 +36,7 @@
 #include "store/lock.h"
 #include "store/names.h"
 #include "store/presence.h"
+#include "store/setsalvage.h"
 #include "store/vlen3.h"
 
 namespace {
@@ -172,6 +175,7 @@ class Checker {
     }
     if (nx_.open()) checkIndexFile();
     checkJournal();
+    if (options_.salvageMeasure && st_.open() && (result_.mapDamaged || !mp_.open())) salvage();
     finish();
     return std::move(result_);
   }
@@ -192,10 +196,14 @@ class Checker {
 
   void missing(const char* ext) {
     result_.filesMissing = true;
+    if (ext[1] == 'm') result_.mapDamaged = true;
     problem(ext, "the file is missing or cannot be read");
   }
 
+  // A problem of the mapper other than a stale claim (owner, open count, lock)
+  // means the map may not name every record the store holds.
   void problem(const char* file, const std::string& text) {
+    if (file[1] == 'm' && !inClaim_) result_.mapDamaged = true;
     ++result_.problemCount;
     if (listed_[file]++ < options_.problemsListed) result_.problems.push_back({file, text});
   }
@@ -207,13 +215,19 @@ class Checker {
   void owner(const char* file, const std::string& what, int16_t id) {
     if (id == 0) return;
     if (presenceProcAlive(fileOf(file).fd(), id)) return;
-    problem(file, what + " names process " + num(id) + ", which no longer has the set open");
+    claim(file, what + " names process " + num(id) + ", which no longer has the set open");
+  }
+
+  void claim(const char* file, const std::string& text) {
+    inClaim_ = true;
+    problem(file, text);
+    inClaim_ = false;
   }
 
   // An open count is stale when no handle is open on the file.
   void openCount(const char* file, int16_t count) {
     if (count == 0 || presenceOthers(fileOf(file).fd())) return;
-    problem(file, "open count " + num(count) + ", but no program has the set open");
+    claim(file, "open count " + num(count) + ", but no program has the set open");
   }
 
   void lockTable(const char* file, const std::string& where, const uint8_t* list, int count) {
@@ -364,7 +378,7 @@ class Checker {
       std::string why = slotProblem(offset, length);
       if (!why.empty()) {
         problem(".mp", "map entry " + num(r) + ": " + why);
-        result_.dropped.push_back({r, why});
+        result_.dropped.push_back({r, why, offset});
         continue;
       }
       RecordState& s = records_[static_cast<size_t>(r)];
@@ -385,7 +399,7 @@ class Checker {
       why = options_.recordRule ? options_.recordRule(bytes.data(), bytes.size()) : std::string();
       if (!why.empty()) {
         problem(".st", "record " + num(r) + " does not parse: " + why);
-        result_.dropped.push_back({r, why});
+        result_.dropped.push_back({r, why, offset});
         continue;
       }
       s.good = true;
@@ -459,7 +473,7 @@ class Checker {
       // A record whose slot another uses cannot be trusted: the later one is left out.
       if (b.number != 0 && records_[static_cast<size_t>(b.number)].good) {
         records_[static_cast<size_t>(b.number)].good = false;
-        result_.dropped.push_back({b.number, "its slot overlaps another"});
+        result_.dropped.push_back({b.number, "its slot overlaps another", b.offset});
         result_.records.erase(std::remove_if(result_.records.begin(), result_.records.end(),
                                              [&](const SetRecord& r) { return r.number == b.number; }),
                               result_.records.end());
@@ -700,14 +714,37 @@ class Checker {
                        " bytes): the next open rolls it back");
   }
 
+  // The records of the store file that the map no longer names: found by its
+  // slot layout alone. A record the map left out whose slot is among them is
+  // recovered, no longer dropped.
+  void salvage() {
+    std::map<int64_t, int64_t> known;
+    for (const RecordState& s : records_)
+      if (s.sound) known[s.slot] = roundSize(s.length);
+    SetSalvage found = salvageVlStore(setFileName(base_, ".st"), setFileName(base_, ".mp"), known,
+                                      options_.salvageMeasure);
+    if (!found.problem.empty()) problem(".st", "no records could be salvaged: " + found.problem);
+    for (const SetRecord& r : found.records) {
+      const int64_t slot = r.offset - 6;
+      result_.dropped.erase(std::remove_if(result_.dropped.begin(), result_.dropped.end(),
+                                           [slot](const SetDropped& d) { return d.number != 0 && d.slot == slot; }),
+                            result_.dropped.end());
+      result_.records.push_back(r);
+    }
+    result_.salvaged = found.records.size();
+    for (SetDropped& d : found.unreadable) {
+      problem(".st", "the slot at " + num(d.slot) + ", which the map does not name, does not parse: " + d.reason);
+      result_.dropped.push_back(std::move(d));
+    }
+  }
+
   void finish() {
     for (const auto& [file, count] : listed_) {
       if (count > options_.problemsListed)
         result_.problems.push_back({file, "... and " + num(static_cast<int64_t>(count - options_.problemsListed)) +
                                               " more problems"});
     }
-    std::sort(result_.dropped.begin(), result_.dropped.end(),
-              [](const SetDropped& a, const SetDropped& b) { return a.number < b.number; });
+    std::sort(result_.dropped.begin(), result_.dropped.end(), droppedOrder);
   }
 
   struct PageUse {
@@ -722,6 +759,7 @@ class Checker {
   SetFile nx_, mp_, st_;
   SetCheck result_;
   std::map<std::string, size_t> listed_;
+  bool inClaim_ = false;
 
   int32_t mapEntries_ = 0, firstFree_ = 0, freeEntries_ = 0, storeEnd_ = 0, deleteTotal_ = 0;
   int32_t minSlot_ = 0, maxSlot_ = 0, granule_ = 1, mapStart_ = 0, stashLength_ = 0, lastSerial_ = 0;
@@ -742,6 +780,11 @@ class Checker {
 };
 
 }  // namespace
+
+bool droppedOrder(const SetDropped& a, const SetDropped& b) {
+  const auto key = [](const SetDropped& d) { return std::make_pair(d.number == 0 ? INT32_MAX : d.number, d.slot); };
+  return key(a) < key(b);
+}
 
 SetCheck checkVlSet(const std::string& base, const SetCheckOptions& options) {
   return Checker(base, options).run();

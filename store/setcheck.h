@@ -38,26 +38,40 @@ struct SetProblem {
 
 // A record the map and store hold: its number, the keyed layer's serial and
 // where its bytes lie (the application's bytes follow the 4-byte serial).
+// A record salvaged from the store file without the map (store/setsalvage.h)
+// has number 0.
 struct SetRecord {
   int32_t number;
   int32_t serial;
   int64_t offset;  // store offset of the application's bytes
   int32_t length;  // application bytes
+  bool salvaged() const { return number == 0; }
 };
 
-// A record left out: its number and why.
+// A record left out: its number (0 for a slot the map does not name) and why;
+// slot: the store offset of its slot where one is known, else 0.
 struct SetDropped {
   int32_t number;
   std::string reason;
+  int64_t slot = 0;
 };
 
 // Tells why an application record does not parse; "" when it does.
 using SetRecordRule = std::function<std::string(const uint8_t* bytes, size_t length)>;
 
+// Measures an application record at the start of bytes (available of them):
+// its length, or -1 with why set when they do not begin with one. Without the
+// map nothing else tells where a record ends.
+using SetRecordMeasure = std::function<int64_t(const uint8_t* bytes, size_t available, std::string& why)>;
+
 struct SetCheckOptions {
   // The set's key definition list, used when the stash holds none that parses.
   const int16_t* fallbackKeys = nullptr;
   SetRecordRule recordRule;
+  // When set and the map is missing or damaged, the store file is scanned for
+  // the records the map no longer names (store/setsalvage.h); they join the
+  // records with number 0.
+  SetRecordMeasure salvageMeasure;
   // Problems listed per file before the rest are only counted.
   size_t problemsListed = 200;
 };
@@ -65,8 +79,10 @@ struct SetCheckOptions {
 struct SetCheck {
   std::vector<SetProblem> problems;  // at most problemsListed per file
   size_t problemCount = 0;           // all problems, listed or not
-  std::vector<SetRecord> records;    // sound and parsing records, by number
+  std::vector<SetRecord> records;    // sound and parsing records, by number, then salvaged ones
   std::vector<SetDropped> dropped;   // records that are not
+  size_t salvaged = 0;               // records found in the store file without the map
+  bool mapDamaged = false;           // the map is missing or does not describe the store
   // A process holds the set open (its marks, store/presence.h, are on a file):
   // the owner, open counts and locks may be its own, and no repair may touch it.
   bool inUse = false;
@@ -77,6 +93,10 @@ struct SetCheck {
 // Checks the set base (no extension). Never fails: a file that cannot be read
 // is one of the problems.
 SetCheck checkVlSet(const std::string& base, const SetCheckOptions& options);
+
+// The order records left out are listed in: by number, then those the map does
+// not name by their slot.
+bool droppedOrder(const SetDropped& a, const SetDropped& b);
 
 // Reads the application's bytes of a record checkVlSet handed back.
 // Returns true, or false when they cannot be read any more.

@@ -161,27 +161,28 @@ std::string rebuild(const std::string& source, const std::string& tmp, const Set
   std::vector<uint8_t> bytes;
   for (const SetRecord& r : records) {
     if (!readSetRecord(source, r, bytes)) {
-      result.dropped.push_back({r.number, "its bytes can no longer be read"});
+      result.dropped.push_back({r.number, "its bytes can no longer be read", r.offset - 6});
       continue;
     }
     // The rebuilt set admits what the store admits (maxLength and its granule's
     // rounding), so every record it took before is kept; a longer one is refused
     // by the add before anything changes.
     if (bytes.size() > static_cast<size_t>(INT16_MAX)) {
-      result.dropped.push_back({r.number, "it is longer than the set admits"});
+      result.dropped.push_back({r.number, "it is longer than the set admits", r.offset - 6});
       continue;
     }
     std::memcpy(buffer, bytes.data(), bytes.size());
     const int16_t added = bt3VlAdd(h, buffer, static_cast<int16_t>(bytes.size()));
     if (added == 0) {
-      result.dropped.push_back({r.number, "an earlier record has the same unique key"});
+      result.dropped.push_back({r.number, "an earlier record has the same unique key", r.offset - 6});
     } else if (added < 0 && storeError.code == kErrVlTooLong) {
-      result.dropped.push_back({r.number, "it is longer than the set admits"});
+      result.dropped.push_back({r.number, "it is longer than the set admits", r.offset - 6});
     } else if (added < 0) {
       error = bt3ErrText();
       break;
     } else {
       ++result.kept;
+      if (r.salvaged()) ++result.recovered;
     }
   }
   bt3FreeBuff(buffer);
@@ -212,7 +213,9 @@ SetRepair repairVlSet(const std::string& base, const SetRepairOptions& options) 
     result.error = "a program has the set open; close it first";
     return result;
   }
-  if (!exists(setFileName(source, ".mp")) || !exists(setFileName(source, ".st"))) {
+  // Without the map the records are salvaged from the store file, where the
+  // options tell how.
+  if (!exists(setFileName(source, ".st")) || (!exists(setFileName(source, ".mp")) && !options.check.salvageMeasure)) {
     result.error = "the map and store files are missing: there are no records to rebuild from";
     return result;
   }
@@ -254,8 +257,7 @@ SetRepair repairVlSet(const std::string& base, const SetRepairOptions& options) 
   ::unlink(marker.c_str());
   syncDirectory(base);
   unlinkSet(tmp);
-  std::sort(result.dropped.begin(), result.dropped.end(),
-            [](const SetDropped& a, const SetDropped& b) { return a.number < b.number; });
+  std::sort(result.dropped.begin(), result.dropped.end(), droppedOrder);
   result.done = true;
   return result;
 }

@@ -1,8 +1,11 @@
 // Repairing a vFile set. The map and store are the truth: every record they
 // still hold whose slot is sound and whose bytes parse is kept, and the set is
 // built anew from those records (index file, mapper and store; records are
-// added in the order of their serials, so duplicates keep their order). What
-// cannot be kept is listed. The damaged files are copied first, beside the
+// added in the order of their serials, so duplicates keep their order, and of
+// two records with one unique key the one added first is kept). A map that is
+// missing or damaged loses nothing the store file still holds: its records are
+// salvaged from the store's slots (store/setsalvage.h) where the options give
+// the application's measure. What cannot be kept is listed. The damaged files are copied first, beside the
 // set under base + "-damaged-YYYYMMDD-HHMMSS", and are never removed.
 //
 // The rebuilt set is made under a temporary name in the set's directory and
@@ -35,6 +38,7 @@ struct SetRepair {
   std::string copyBase;             // the damaged files' copy (base name, no extension)
   std::vector<SetDropped> dropped;  // records left out, with the reason
   int32_t kept = 0;                 // records in the rebuilt set
+  int32_t recovered = 0;            // of them, salvaged from the store file without the map
 };
 
 // Repairs the set base (no extension). The store's process id file must be

@@ -34,6 +34,9 @@ constexpr std::uint32_t catalogRepaired = 27;     // "The catalog '%s' is repair
 constexpr std::uint32_t catalogNotRepaired = 28;  // "The catalog '%s' cannot be repaired: %s"
 constexpr std::uint32_t recordLeftOut = 29;       // "\nRecord %ld left out: %s"
 constexpr std::uint32_t artistMissing = 30;       // "The titles are not saved yet: type the artist first."
+// A damaged catalog's repair and the catalog's files.
+constexpr std::uint32_t discsSalvaged = 60;       // "\n%ld of them were found in the store file without its map."
+constexpr std::uint32_t slotLeftOut = 61;         // "\nThe record at offset %ld of the store file left out: %s"
 // Titles looked up online.
 constexpr std::uint32_t askingService = 40;       // "Asking %s for the titles..."
 constexpr std::uint32_t noTitlesFound = 41;       // "No titles were found for this disc."

@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -159,7 +161,7 @@ TEST_F(CatalogTool, RepairKeepsACopyRebuildsAndListsWhatWasLeftOut) {
     std::ofstream(base_ + ".st", std::ios::binary).write(reinterpret_cast<const char*>(st.data()), std::streamsize(st.size()));
 
     ToolRun run = tool("repair " + base_);
-    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.exitCode, 1) << run.out;  // a record left out is no success
     EXPECT_NE(run.out.find("cddat.st: record 2 does not parse: track count 0\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("record 2 left out: track count 0\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find(base_ + ": repaired; 2 records kept, 1 left out\n"), std::string::npos) << run.out;
@@ -174,6 +176,126 @@ TEST_F(CatalogTool, RepairKeepsACopyRebuildsAndListsWhatWasLeftOut) {
     run = tool("repair " + base_);
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_NE(run.out.find("nothing changed"), std::string::npos);
+}
+
+// The map lost or damaged: the records are salvaged from the slots of cddat.st, exactly
+// those the catalog held (rewritten records in their last form, deleted ones not at
+// all), and the catalog is rebuilt with every one of them.
+struct LostMap {
+    const char* name;
+    std::function<void(const std::string& base)> damage;
+    int salvaged;  // of the records kept, found without the map
+};
+
+class CatalogToolLostMap : public CatalogTool, public ::testing::WithParamInterface<LostMap> {
+protected:
+    // Eight discs; two of three tracks rewritten with long titles (they move to larger
+    // slots, their old slots are freed), one deleted.
+    void makeWornCatalog() {
+        std::vector<Disc> discs;
+        for (int i = 0; i < 8; ++i)
+            discs.push_back({100000 + 1000 * i, std::int16_t(1 + i % 3), "Artist " + std::to_string(i), "T",
+                             {"one", "two", "three"}});
+        makeCatalog(discs);
+        IsamFd* h = bt3Open(base_.c_str(), 0x4001);
+        ASSERT_NE(h, nullptr) << bt3ErrText();
+        char* record = bt3GetBuff(h, 0);
+        auto* bytes = reinterpret_cast<std::uint8_t*>(record);
+        for (int i : {2, 5}) {
+            std::memset(record, 0, catalogMaxRecord);
+            writeDiscKey(bytes, 100000 + 1000 * i, 3, 1000, 2000, 3000);
+            ASSERT_GT(bt3Find(h, record), 0);
+            writeTextField(bytes, rec::title, std::string(50, 'L').c_str());
+            for (int t = 0; t < 3; ++t) writeTextField(bytes, rec::trackTitles + 51 * std::size_t(t), std::string(50, char('x' + t)).c_str());
+            ASSERT_GE(bt3VlWrite(h, record, std::int16_t(rec::trackTitles + 3 * 51)), 0) << bt3ErrText();
+        }
+        std::memset(record, 0, catalogMaxRecord);
+        writeDiscKey(reinterpret_cast<std::uint8_t*>(record), 106000, 1, 1000, 2000, 3000);
+        ASSERT_GT(bt3Find(h, record), 0);
+        ASSERT_EQ(bt3Delete(h), 0);
+        bt3FreeBuff(record);
+        ASSERT_EQ(bt3Close(h), 0);
+    }
+
+    // The discs of a dump, without their record numbers, in key order.
+    static std::vector<std::string> discsOf(const std::string& dump) {
+        std::vector<std::string> discs;
+        std::size_t at = 0;
+        for (std::size_t end; (end = dump.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string line = dump.substr(at, end - at);
+            if (line.rfind("{\"record\":", 0) == 0) discs.push_back(line.substr(line.find(',')));
+        }
+        std::sort(discs.begin(), discs.end());
+        return discs;
+    }
+};
+
+TEST_P(CatalogToolLostMap, RepairSalvagesEveryRecordFromTheStoreFile) {
+    makeWornCatalog();
+    const std::vector<std::string> before = discsOf(tool("dump " + base_).out);
+    ASSERT_EQ(before.size(), 7u);
+    GetParam().damage(base_);
+
+    ToolRun run = tool("repair " + base_);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    const std::string kept = base_ + ": repaired; 7 records kept" +
+                             (GetParam().salvaged > 0 ? " (" + std::to_string(GetParam().salvaged) +
+                                                            " of them found in cddat.st without the map)"
+                                                      : std::string()) +
+                             ", 0 left out\n";
+    EXPECT_NE(run.out.find(kept), std::string::npos) << run.out;
+    if (GetParam().salvaged > 0) {
+        EXPECT_NE(run.out.find("of cddat.st found without the map: Artist 5 / " + std::string(50, 'L') + "\n"),
+                  std::string::npos)
+            << run.out;
+    }
+    EXPECT_EQ(discsOf(tool("dump " + base_).out), before);
+    EXPECT_EQ(tool("verify " + base_).exitCode, 0);
+    // The damaged copy kept beside the catalog gives them too.
+    const std::size_t copyAt = run.out.find("The damaged files are kept as ");
+    ASSERT_NE(copyAt, std::string::npos);
+    const std::string copy = run.out.substr(copyAt + 30, run.out.find(".*", copyAt) - copyAt - 30);
+    EXPECT_EQ(discsOf(tool("dump " + copy).out), before);
+}
+
+void cutTo(const std::string& path, std::uintmax_t length) { std::filesystem::resize_file(path, length); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CatalogToolLostMap,
+    ::testing::Values(LostMap{"MapCutTo300Bytes", [](const std::string& b) { cutTo(b + ".mp", 300); }, 7},
+                      LostMap{"MapMissing", [](const std::string& b) { std::filesystem::remove(b + ".mp"); }, 7},
+                      // The header and free-space heads remain, and the first three entries.
+                      LostMap{"MapCutInItsEntries", [](const std::string& b) { cutTo(b + ".mp", 538 + 3 * 6); }, 4},
+                      LostMap{"IndexMissing", [](const std::string& b) { std::filesystem::remove(b + ".nx"); }, 0},
+                      LostMap{"IndexCut", [](const std::string& b) { cutTo(b + ".nx", 1000); }, 0}),
+    [](const ::testing::TestParamInfo<LostMap>& info) { return std::string(info.param.name); });
+
+TEST_F(CatalogTool, SalvageTakesOneOfTwoRecordsWithOneDiscKeyAndListsWhatItCannotRead) {
+    makeCatalog(threeDiscs);
+    const std::vector<std::uint8_t> mp = bytesOf(base_ + ".mp");
+    const auto slotOf = [&mp](int n) {
+        const std::size_t at = 538 + 6 * std::size_t(n - 1);
+        return long(mp[at]) | long(mp[at + 1]) << 8 | long(mp[at + 2]) << 16;
+    };
+    std::vector<std::uint8_t> st = bytesOf(base_ + ".st");
+    // Record 3 gets record 1's disc key; record 2's title loses its end.
+    std::copy_n(st.begin() + slotOf(1) + 6 + 2, 18, st.begin() + slotOf(3) + 6 + 2);
+    std::fill_n(st.begin() + slotOf(2) + 6 + rec::title, 51, std::uint8_t('x'));
+    std::ofstream(base_ + ".st", std::ios::binary).write(reinterpret_cast<const char*>(st.data()), std::streamsize(st.size()));
+    std::filesystem::remove(base_ + ".mp");
+
+    ToolRun run = tool("repair " + base_);
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    const std::string at2 = "the record at offset " + std::to_string(slotOf(2)) + " of cddat.st";
+    const std::string at3 = "the record at offset " + std::to_string(slotOf(3)) + " of cddat.st";
+    EXPECT_NE(run.out.find(at2 + " left out: the title has no end\n"), std::string::npos) << run.out;
+    // The first added (record 1, serial 1) keeps the key; the later one is listed.
+    EXPECT_NE(run.out.find(at3 + " left out: an earlier record has the same unique key\n"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find(": repaired; 1 records kept (1 of them found in cddat.st without the map), 2 left out\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(tool("dump " + base_).out.find("\"discLength\":200000,\"trackCount\":2"), std::string::npos);
 }
 
 TEST_F(CatalogTool, WrongUsageAndMissingFilesAreSaidSo) {

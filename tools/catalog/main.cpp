@@ -6,10 +6,12 @@
 //   sonavel-catalog export BASE --csv  every disc as one CSV row
 //
 // BASE is the catalog's path without extension (cddat), or its ".st" file.
-// Exit codes: 0 clean / done, 1 damaged (verify) or failed, 2 wrong usage.
+// Exit codes: 0 clean / done, 1 damaged (verify), failed, or a record left out
+// (repair, dump, export), 2 wrong usage.
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,9 +36,12 @@ const char* const usageText =
     "  verify  checks every structure of the catalog's three files (.nx, .mp, .st) and\n"
     "          lists each problem; exit code 0 when there is none, 1 when there are.\n"
     "  repair  keeps a copy of the damaged files (BASE-damaged-DATE-TIME.*), rebuilds\n"
-    "          the catalog from the records its .mp and .st files still hold, and lists\n"
-    "          the records that had to be left out. Close the player first.\n"
-    "  dump    writes every disc as one line of JSON (UTF-8).\n"
+    "          the catalog from the records its .mp and .st files still hold (without\n"
+    "          a sound .mp, from the slots of the .st file), and lists the records\n"
+    "          found without the map and those that had to be left out; exit code 1\n"
+    "          when one was left out. Close the player first.\n"
+    "  dump    writes every disc as one line of JSON (UTF-8); a record found without\n"
+    "          the map has the number 0.\n"
     "  export  writes every disc as one row of CSV (UTF-8).\n";
 
 int usage() {
@@ -68,8 +73,22 @@ void listProblems(const std::string& base, const SetCheck& check, std::FILE* out
         std::fprintf(out, "%s%s: %s\n", fileName(base).c_str(), p.file.c_str(), p.text.c_str());
 }
 
-void listDropped(const std::vector<SetDropped>& dropped, const char* how) {
-    for (const SetDropped& d : dropped) std::printf("record %ld %s: %s\n", long(d.number), how, d.reason.c_str());
+// "record 3" for a record of the map, "the record at offset 9000 of cddat.st" for one
+// found in the store file without it.
+std::string recordName(const std::string& base, std::int32_t number, std::int64_t slot) {
+    if (number != 0) return "record " + std::to_string(number);
+    return "the record at offset " + std::to_string(slot) + " of " + fileName(base) + ".st";
+}
+
+void listDropped(const std::string& base, const std::vector<SetDropped>& dropped, std::FILE* out) {
+    for (const SetDropped& d : dropped)
+        std::fprintf(out, "%s left out: %s\n", recordName(base, d.number, d.slot).c_str(), d.reason.c_str());
+}
+
+// " (2 of them found in cddat.st without the map)", or nothing.
+std::string salvagedNote(const std::string& base, std::size_t salvaged) {
+    if (salvaged == 0) return "";
+    return " (" + std::to_string(salvaged) + " of them found in " + fileName(base) + ".st without the map)";
 }
 
 int verify(const std::string& base) {
@@ -80,9 +99,11 @@ int verify(const std::string& base) {
         std::printf("%s: %zu records, no problems found\n", base.c_str(), check.records.size());
         return exitClean;
     }
-    std::printf("%s: %zu problem%s found; %zu records can be kept, %zu cannot\n", base.c_str(), check.problemCount,
-                check.problemCount == 1 ? "" : "s", check.records.size(), check.dropped.size());
-    if (!check.filesMissing) std::printf("'sonavel-catalog repair %s' rebuilds it (a copy is kept).\n", base.c_str());
+    std::printf("%s: %zu problem%s found; %zu records can be kept%s, %zu cannot\n", base.c_str(), check.problemCount,
+                check.problemCount == 1 ? "" : "s", check.records.size(), salvagedNote(base, check.salvaged).c_str(),
+                check.dropped.size());
+    if (!check.filesMissing || !check.records.empty())
+        std::printf("'sonavel-catalog repair %s' rebuilds it (a copy is kept).\n", base.c_str());
     return exitDamaged;
 }
 
@@ -104,11 +125,22 @@ int repair(const std::string& base) {
             std::fprintf(stderr, "The damaged files are kept as %s.*\n", result.copyBase.c_str());
         return exitDamaged;
     }
-    listDropped(result.dropped, "left out");
-    std::printf("%s: repaired; %ld records kept, %zu left out\n", base.c_str(), long(result.kept),
-                result.dropped.size());
+    std::set<std::int64_t> leftOut;
+    for (const SetDropped& d : result.dropped)
+        if (d.number == 0) leftOut.insert(d.slot);
+    std::vector<std::uint8_t> bytes;
+    for (const SetRecord& r : result.before.records) {
+        if (!r.salvaged() || leftOut.count(r.offset - 6) != 0 || !readSetRecord(result.copyBase, r, bytes)) continue;
+        const DiscRow row = discRowOf(0, bytes);
+        std::printf("%s found without the map: %s / %s\n", recordName(base, 0, r.offset - 6).c_str(),
+                    row.artist.c_str(), row.title.c_str());
+    }
+    listDropped(base, result.dropped, stdout);
+    std::printf("%s: repaired; %ld records kept%s, %zu left out\n", base.c_str(), long(result.kept),
+                salvagedNote(base, std::size_t(result.recovered)).c_str(), result.dropped.size());
     std::printf("The damaged files are kept as %s.*\n", result.copyBase.c_str());
-    return exitClean;
+    // A record left out is reported as a failure: the copy holds it, dump gets it out.
+    return result.dropped.empty() ? exitClean : exitDamaged;
 }
 
 // The discs of the catalog's map and store (also of a damaged catalog), by record number.
@@ -122,13 +154,13 @@ bool readDiscs(const std::string& base, std::vector<DiscRow>& rows, std::vector<
     std::vector<std::uint8_t> bytes;
     for (const SetRecord& r : check.records) {
         if (readSetRecord(base, r, bytes)) rows.push_back(discRowOf(r.number, bytes));
-        else dropped.push_back({r.number, "its bytes cannot be read"});
+        else dropped.push_back({r.number, "its bytes cannot be read", r.offset - 6});
     }
     return true;
 }
 
-int reportLeftOut(const std::vector<SetDropped>& dropped) {
-    for (const SetDropped& d : dropped) std::fprintf(stderr, "record %ld left out: %s\n", long(d.number), d.reason.c_str());
+int reportLeftOut(const std::string& base, const std::vector<SetDropped>& dropped) {
+    listDropped(base, dropped, stderr);
     return dropped.empty() ? exitClean : exitDamaged;
 }
 
@@ -137,7 +169,7 @@ int dump(const std::string& base) {
     std::vector<SetDropped> dropped;
     if (!readDiscs(base, rows, dropped)) return exitDamaged;
     for (const DiscRow& row : rows) std::printf("%s\n", jsonLine(row).c_str());
-    return reportLeftOut(dropped);
+    return reportLeftOut(base, dropped);
 }
 
 int exportCsv(const std::string& base) {
@@ -148,7 +180,7 @@ int exportCsv(const std::string& base) {
     for (const DiscRow& row : rows) columns = std::max(columns, int(row.tracks.size()));
     std::fputs(csvHeader(columns).c_str(), stdout);
     for (const DiscRow& row : rows) std::fputs(csvRow(row, columns).c_str(), stdout);
-    return reportLeftOut(dropped);
+    return reportLeftOut(base, dropped);
 }
 
 }  // namespace
