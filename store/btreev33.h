@@ -80,50 +80,59 @@ inline int32_t lioPageSize(int order, int storedKeyLength) {
 // Inserts key (cmpLen bytes) for record (>= 1). Returns the record now stored
 // with the key: record, or in a unique index that already holds the key the
 // existing entry's record (nothing is inserted). The cursor is left on the key.
-// Fails: 17, 13, 16; 20 record below 1; 21 read-only; 236 the tree would grow
-// beyond the cursor's 10 levels (nothing changed); 23 a damaged page.
+// Fails: 17 kErrBadDesc, 13 kErrFileLock, 16 kErrUnlock; 20 kErrBadArgs record
+// below 1; 21 kErrModePrecludes read-only; 236 kErrBtOverflow the tree would
+// grow beyond the cursor's 10 levels (nothing changed); 23 kErrInternal a
+// damaged page.
 int32_t lioInsert(LioFd* desc, const void* key, int32_t record);
 
 // Record of the entry with key (cmpLen bytes; with duplicates the first entry
-// with that key part), 0 when there is none. Fails: 17, 13, 238 no pages, 23.
+// with that key part), 0 when there is none. Fails: 17 kErrBadDesc, 13
+// kErrFileLock, 238 kErrBtEmpty no pages, 23 kErrInternal.
 int32_t lioSearch(LioFd* desc, const void* key);
 
 // Deletes the entry with key (the first of its duplicates), or with a null key
-// the cursor's current entry. Returns its record, 0 when absent or the index
-// is empty. The cursor is left empty. Fails: 17, 13, 16, 21, 23.
+// the cursor's current entry. Returns its record, 0 when absent or the index is
+// empty. The cursor is left empty. Fails: 17 kErrBadDesc, 13 kErrFileLock, 16
+// kErrUnlock, 21 kErrModePrecludes, 23 kErrInternal.
 int32_t lioDelete(LioFd* desc, const void* key);
 
 // First / last entry in index order: its record, its key (cmpLen bytes) into
-// keyOut. An index without pages records 238 and returns 0. Fails: 17, 13, 23.
+// keyOut. An index without pages records 238 kErrBtEmpty and returns 0. Fails:
+// 17 kErrBadDesc, 13 kErrFileLock, 23 kErrInternal.
 int32_t lioFirst(LioFd* desc, void* keyOut);
 int32_t lioLast(LioFd* desc, void* keyOut);
 
 // Entry after / before the cursor, its key into keyOut. Past the last (first)
 // entry the cursor stays on the last (first) and its record comes back again.
-// Fails: 17, 13, 238 no pages, 23 a damaged page or a step that goes nowhere.
+// Fails: 17 kErrBadDesc, 13 kErrFileLock, 238 kErrBtEmpty no pages, 23
+// kErrInternal a damaged page or a step that goes nowhere.
 int32_t lioNext(LioFd* desc, void* keyOut);
 int32_t lioPrev(LioFd* desc, void* keyOut);
 
 // First entry not before key in index order (wholeKey 0: only the compared key
 // part counts; 1: the whole stored key), its key into keyOut; the last entry
-// when every key is before key. An index without pages records 238 and returns
-// 0. Fails: 17, 13, 23.
+// when every key is before key. An index without pages records 238 kErrBtEmpty
+// and returns 0. Fails: 17 kErrBadDesc, 13 kErrFileLock, 23 kErrInternal.
 int32_t lioSrPrtl(LioFd* desc, const void* key, void* keyOut, int16_t wholeKey);
 
 // record when an entry with key and that record exists (the cursor is left on
-// it), else 0. Fails: 17, 13, 16 (-1); 238 (0).
+// it), else 0. Fails: 17 kErrBadDesc, 13 kErrFileLock, 16 kErrUnlock (-1); 238
+// kErrBtEmpty (0).
 int32_t lioSerNum(LioFd* desc, const void* key, int32_t record);
 
 // Copies the cursor out of / into buf (lioCursorBytes(L) bytes, layout above).
-// Return that size. Fail: 17; lioWrtKey 20 a depth outside 0 .. 10.
+// Return that size. Fail: 17 kErrBadDesc; lioWrtKey 20 kErrBadArgs a depth
+// outside 0 .. 10.
 int16_t lioRdKey(LioFd* desc, void* buf);
 int16_t lioWrtKey(LioFd* desc, const void* buf);
 
 // n = 0: the current order; 1 .. 12: the order the next lioInxCreat uses
-// (returned). Fails: 20 any other n.
+// (returned). Fails: 20 kErrBadArgs any other n.
 int16_t lioSetOrder(int16_t n);
 
-// 1 when the index allows duplicates, else 0. Fails: 17; 20 a data file.
+// 1 when the index allows duplicates, else 0. Fails: 17 kErrBadDesc; 20
+// kErrBadArgs a data file.
 int16_t lioDup(LioFd* desc);
 
 // Sets the application's comparison routine when cmp is not null; returns the
@@ -144,5 +153,5 @@ LioPageCounts lioPageCounts();
 
 // Comparison by key type of length bytes of a and b (the low 4 bits of type):
 // below, equal to or above 0. A type without built-in comparison and no
-// application routine records 239 and gives 0.
+// application routine records 239 kErrBtNoCmpFunc and gives 0.
 int16_t ndxCmp1(int16_t length, int16_t type, const void* a, const void* b);

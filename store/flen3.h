@@ -46,7 +46,8 @@
 // Results are 16-bit unless marked long (32-bit). Every failure records an
 // error through errSet() (store/errors.h) and returns -1 (-1L, or null).
 // Every header read from disk is checked before use: counts and sizes that no
-// file of this layer can hold fail with 23 "Internal inconsistency: ...".
+// file of this layer can hold fail with 23 kErrInternal "Internal
+// inconsistency: ...".
 //
 // The file layer calls two routines of the B-tree module:
 //     int16_t lioInit();               registers the layer's texts once
@@ -163,7 +164,7 @@ uint8_t* lioHeader0(const LioFd* desc);
 // without counting a change: a keyed-set operation's commit (store/journal.h)
 // puts it on disk with the pages it guards, so the file on disk is whole and
 // clean between operations. Nothing in read-only or shared mode (each shared
-// operation writes its header). Returns 0, or -1 (5).
+// operation writes its header). Returns 0, or -1 (5 kErrWrite).
 int16_t lioStoreHeader(LioFd* desc);
 
 // Forgets every cached page of desc's file (an operation rolled back: the
@@ -186,62 +187,79 @@ bool lioIsData(const LioFd* desc);
 // stash. Otherwise an index file with count indexes of capacity: size and type
 // are key length and key type word of index 0; the file is the header block.
 // The file is closed again; returns 0.
-// Fails: 10 the file exists; 130 slot size below 9; 117, 7, 9, 8, 115, 101.
+// Fails: 10 kErrExists the file exists; 130 kErrLioSmallRecord slot size below
+// 9; 117 kFnMakeKeyDes, 7 kErrCreat, 9 kErrClose, 8 kErrOpen, 115 kFnWriteHead,
+// 101 kFnLioWStash (a step's function number).
 int16_t lioCreat(const char* path, int16_t size, int16_t type, int16_t stash, int16_t count);
 
 // Opens a file. mode: kModeShared or kModeExclusive (shared when neither) plus
 // at most one low bit. Returns descriptor 0, or null.
-// A version other than 310 records 22 and goes on; a file not closed cleanly
-// (state not 42) records 142 and is opened shared read-only (0x8002).
-// Fails: 126 no such file; 8; 137 fewer than 250 header bytes; 138;
-// 13 the header lock could not be had or another process owns the file (19 in
-// the history); 3 the header block is cut short (2 in the history);
-// 23 impossible header values.
+// A version other than 310 records 22 kErrVersion and goes on; a file not
+// closed cleanly (state not 42) records 142 kErrLioCorrupt and is opened shared
+// read-only (0x8002).
+// Fails: 126 kErrLioNoFile no such file; 8 kErrOpen; 137 kErrLioInitialHead
+// fewer than 250 header bytes; 138 kErrLioHeadAlloc;
+// 13 kErrFileLock the header lock could not be had or another process owns the
+// file (19 kErrOwned in the history); 3 kErrHeadRead the header block is cut
+// short (2 kErrRead in the history);
+// 23 kErrInternal impossible header values.
 LioFd* lioOpen(const char* path, uint16_t mode);
 
 // Flushes and closes the file and all its indexes. For an index file only
-// descriptor 0 may be given. Returns 0. Fails: 20 not descriptor 0 of an open
-// file (nothing closed); 23 the owner is not this process; 6, 16, 9.
+// descriptor 0 may be given. Returns 0. Fails: 20 kErrBadArgs not descriptor 0
+// of an open file (nothing closed); 23 kErrInternal the owner is not this
+// process; 6 kErrNoMemory, 16 kErrUnlock, 9 kErrClose.
 int16_t lioClose(LioFd* desc);
 
 // Writes back dirty pages (index file) or drops this process's record locks
 // (data file), then writes the header with state 42. Read-only: returns 0.
-// Fails: 17, 13, 16.
+// Fails: 17 kErrBadDesc, 13 kErrFileLock, 16 kErrUnlock.
 int16_t lioFlush(LioFd* desc);
 
 // Adds an index to an index file; keyLength and type as for lioCreat.
-// Returns the new index number (0, 1, ...). Fails: 127 not descriptor 0;
-// 21 read-only; 131 the file holds capacity indexes (always for a data file);
-// 135 key too long; 143 float keys; 16.
+// Returns the new index number (0, 1, ...). Fails: 127 kErrLioBadFd not
+// descriptor 0;
+// 21 kErrModePrecludes read-only; 131 kErrLioMaxFiles the file holds capacity
+// indexes (always for a data file);
+// 135 kErrLioBadKeySize key too long; 143 kErrLioFloatKeys float keys; 16
+// kErrUnlock.
 int16_t lioInxCreat(LioFd* desc, int16_t keyLength, int16_t type);
 
 // Reads slot number (data file: record 1 .. live + freed; index: page
 // address, header area .. end offset) into buf (slot or page size bytes).
-// Returns the slot size. Fails: 127, 20 null buf, 141, 13, 16, 1, 2.
+// Returns the slot size. Fails: 127 kErrLioBadFd, 20 kErrBadArgs null buf, 141
+// kErrLioBadRecord, 13 kErrFileLock, 16 kErrUnlock, 1 kErrLseek, 2 kErrRead.
 int16_t lioRead(LioFd* desc, int32_t number, void* buf);
 
 // Writes slot number from buf. Returns the slot size.
-// Fails: 127, 20 null buf, 141, 21 read-only, 15 record locked by another
-// process, 16, 1, 5.
+// Fails: 127 kErrLioBadFd, 20 kErrBadArgs null buf, 141 kErrLioBadRecord, 21
+// kErrModePrecludes read-only, 15 kErrRecordLock record locked by another
+// process, 16 kErrUnlock, 1 kErrLseek, 5 kErrWrite.
 int16_t lioWrite(LioFd* desc, int32_t number, const void* buf);
 
 // Hands out a slot: the head of the free chain, else a new one at the end.
 // Returns a record number (data file) or page address (index), or -1L.
-// Fails: 21, 17, 13, 6, 16; 23 a free chain that cannot be (the head slot
+// Fails: 21 kErrModePrecludes, 17 kErrBadDesc, 13 kErrFileLock, 6 kErrNoMemory,
+// 16 kErrUnlock; 23 kErrInternal a free chain that cannot be (the head slot
 // carries no freed marker, or its link points outside the file).
 int32_t lioAvl(LioFd* desc);
 
 // Puts slot number on the free chain (writes the freed marker). Returns 0.
-// Fails: 127, 141, 129, 13, 16, 6, 132, 5; 130 slots too short for the marker.
+// Fails: 127 kErrLioBadFd, 141 kErrLioBadRecord, 129 kErrLioReadOnly, 13
+// kErrFileLock, 16 kErrUnlock, 6 kErrNoMemory, 132 kErrLioBadPointer, 5
+// kErrWrite; 130 kErrLioSmallRecord slots too short for the marker.
 int16_t lioFree(LioFd* desc, int32_t number);
 
 // Writes / reads the stash of a data file. Return the stash size.
 // lioRStash with a null buffer returns the size without reading.
-// Fail: 17 (write only), 128 index file, 129 read-only (write), 13, 1, 5/2, 16.
+// Fail: 17 kErrBadDesc (write only), 128 kErrLioBadType index file, 129
+// kErrLioReadOnly read-only (write), 13 kErrFileLock, 1 kErrLseek, 5
+// kErrWrite/2 kErrRead, 16 kErrUnlock.
 int16_t lioWStash(LioFd* desc, const void* buf);
 int16_t lioRStash(LioFd* desc, void* buf);
 
-// long: live records (data file) or keys (index). Fails: 127, 13, 16.
+// long: live records (data file) or keys (index). Fails: 127 kErrLioBadFd, 13
+// kErrFileLock, 16 kErrUnlock.
 int32_t lioSize(LioFd* desc);
 
 // ---------------------------------------------------------------------------
@@ -249,10 +267,12 @@ int32_t lioSize(LioFd* desc);
 
 // kind: 0 default, 1 private, 2 shared pool; slots: 0 default. With a null
 // desc sets the defaults. In shared mode the kind becomes 2 and the slots 1.
-// Returns 0. Fails: 20 data file, slots < 1, bad kind; 6.
+// Returns 0. Fails: 20 kErrBadArgs data file, slots < 1, bad kind; 6
+// kErrNoMemory.
 int16_t lioSetCache(LioFd* desc, int16_t kind, int16_t slots);
 
-// long: bytes such a cache takes, (page size + 16) * slots. Fails: 20.
+// long: bytes such a cache takes, (page size + 16) * slots. Fails: 20
+// kErrBadArgs.
 int32_t lioCacheSize(LioFd* desc, int16_t kind, int16_t slots);
 
 // Page address of index desc as it lies in the file, while this handle owns
@@ -280,14 +300,14 @@ int16_t flAllCache(LioFd* desc);
 // ---------------------------------------------------------------------------
 // Header block transfers (used by the locking module).
 
-// Reads the file's whole header block and, when it holds only values this
-// layer can write (capacity and kind unchanged, sizes, counts, free-chain heads
-// and roots inside the file, key parameters, lock counts 0 .. 30), copies it
-// into the master's block. Returns 0. Fails: 1, 2; 23 impossible values (the
-// block in memory is left as it was).
+// Reads the file's whole header block and, when it holds only values this layer
+// can write (capacity and kind unchanged, sizes, counts, free-chain heads and
+// roots inside the file, key parameters, lock counts 0 .. 30), copies it into
+// the master's block. Returns 0. Fails: 1 kErrLseek, 2 kErrRead; 23
+// kErrInternal impossible values (the block in memory is left as it was).
 int16_t readHead(LioFd* desc);
 
 // Unless read-only: sets header 0's state, increases its change counter (the
 // master's changeSeen follows) and writes the whole block. Returns 0.
-// Fails: 1, 5.
+// Fails: 1 kErrLseek, 5 kErrWrite.
 int16_t writeHead(LioFd* desc, int16_t state);

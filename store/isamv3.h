@@ -165,8 +165,9 @@ using IsamProgressFn = void (*)(int32_t record);
 // The files are made under names of their own and moved into place, the
 // ".dt" last, so a creation that fails or is cut short leaves no set behind
 // (files it left at the set's names are replaced by the next creation).
-// Returns 0. Fails: 344, 345 a bad key list; 10 the set exists; 7 a file
-// could not be moved into place; 6; the file layer's codes.
+// Returns 0. Fails: 344 kErrIsBadKeyDef, 345 kErrIsBadIndexCount a bad key
+// list; 10 kErrExists the set exists; 7 kErrCreat a file could not be moved
+// into place; 6 kErrNoMemory; the file layer's codes.
 int16_t bt3Creat(const char* base, int16_t recordLength, const int16_t* keyList);
 
 // Creates a vFile set: base + ".nx" and the pair base + ".mp" / ".st"
@@ -178,10 +179,12 @@ int16_t bt3VlCreate(const char* base, const int16_t* keyList, int16_t minLength,
 
 // Opens a set (".dt" when present, else ".st"). mode: kIsShared or
 // kIsExclusive plus at most one of 1, 2, 8, 0x10. No current record, index 0.
-// Returns the handle, or null: 11 no such set; 13 a lock (19 in the history
-// when another process owns a file); 345, 344 a stash that holds no valid key
-// block; 23 the indexes do not match the key block; 362 an index holds another
-// number of keys than the data file records; 6. Everything opened is closed.
+// Returns the handle, or null: 11 kErrNoFile no such set; 13 kErrFileLock a
+// lock (19 kErrOwned in the history when another process owns a file); 345
+// kErrIsBadIndexCount, 344 kErrIsBadKeyDef a stash that holds no valid key
+// block; 23 kErrInternal the indexes do not match the key block; 362
+// kErrIsCountMismatch an index holds another number of keys than the data file
+// records; 6 kErrNoMemory. Everything opened is closed.
 IsamFd* bt3Open(const char* base, uint16_t mode);
 
 // Closes every file and frees the handle; every step is done even when one
@@ -193,15 +196,17 @@ int16_t bt3Sync(IsamFd* h);
 
 // A record buffer of length bytes (with a handle: ffile, always the record
 // length; vFile, 0 gives the largest record, shorter lengths are raised to the
-// record image). Returns the buffer, or null (6 for length 0 without handle).
+// record image). Returns the buffer, or null (6 kErrNoMemory for length 0
+// without handle).
 char* bt3GetBuff(IsamFd* h, int16_t length);
 
-// Frees a buffer of bt3GetBuff. Returns 0. Fails: 360 not a live buffer.
+// Frees a buffer of bt3GetBuff. Returns 0. Fails: 360 kErrIsBadBuffer not a
+// live buffer.
 int16_t bt3FreeBuff(char* buffer);
 
 // The list node of a live buffer. check != 0: the serial in front of the
 // buffer must be the node's (361); check == 0: the node takes that serial.
-// Returns the node, or null (360, 361).
+// Returns the node, or null (360 kErrIsBadBuffer, 361 kErrIsBufferSerial).
 IsamBuffNode* buffValidate(char* buffer, int16_t check);
 
 // Passes mode to the set's files (bits 1, 2, 0x10 to the data file, 4 to the
@@ -210,7 +215,8 @@ IsamBuffNode* buffValidate(char* buffer, int16_t check);
 int32_t bt3SetMode(IsamFd* h, uint16_t mode);
 
 // Page cache of the indexes (store/flen3.h lioSetCache): h null sets the
-// defaults; index -1 every index. Returns 0. Fails: 21 shared set; 351.
+// defaults; index -1 every index. Returns 0. Fails: 21 kErrModePrecludes shared
+// set; 351 kErrIsBadIndex.
 int16_t bt3SetCache(IsamFd* h, int16_t index, int16_t kind, int16_t slots);
 
 // Number of records. Returns the count, or -1.
@@ -239,23 +245,27 @@ const char* bt3ErrText();
 // 1 <, 2 >, 3 <=, 4 >=, 5 ==, 6 complemented key, 7 position; plus 0x40 to
 // position without reading into buffer. Returns the record length (the record
 // is read into buffer and becomes current); 0 when none qualifies (no current
-// record, the serial in front of buffer is 0); -1: 13, 14, 20 bad mode, 360,
-// 437 a record longer than buffer.
+// record, the serial in front of buffer is 0); -1: 13 kErrFileLock, 14
+// kErrFileUnlock, 20 kErrBadArgs bad mode, 360 kErrIsBadBuffer, 437
+// kErrVlTooLong a record longer than buffer.
 int16_t bt3FindRel(IsamFd* h, char* buffer, int16_t mode);
 int16_t bt3Find(IsamFd* h, char* buffer);  // mode 5
 
 // Adds a record (vFile, length bytes of buffer / ffile, the record length).
 // Returns the length; 0 when a key exists in an index without duplicates (357
-// recorded, nothing stored); -1: 359 the other kind of set, 360, 20 a length
-// beyond buffer, 437 longer than the set admits, 13, and the lower layers'.
+// recorded, nothing stored); -1: 359 kErrIsWrongKind the other kind of set, 360
+// kErrIsBadBuffer, 20 kErrBadArgs a length beyond buffer, 437 kErrVlTooLong
+// longer than the set admits, 13 kErrFileLock, and the lower layers'.
 int16_t bt3VlAdd(IsamFd* h, char* buffer, int16_t length);
 int16_t bt3Add(IsamFd* h, char* buffer);
 
 // Rewrites the current record from buffer, keys replaced.
-// bt3VlWrite: the length, or -1 (357 a duplicate after undoing the keys; 348
-// no current record; 349 not read; 359; 20; 437). The record keeps its
-// serial. bt3Write: the record length, 0 for a duplicate key, -1 (348, 349,
-// 359, 360, 361).
+// bt3VlWrite: the length, or -1 (357 kErrIsDuplicate a duplicate after undoing
+// the keys; 348 kErrIsNoCurrent no current record; 349 kErrIsNotRead not read;
+// 359 kErrIsWrongKind; 20 kErrBadArgs; 437 kErrVlTooLong). The record keeps its
+// serial. bt3Write: the record length, 0 for a duplicate key, -1 (348
+// kErrIsNoCurrent, 349 kErrIsNotRead, 359 kErrIsWrongKind, 360 kErrIsBadBuffer,
+// 361 kErrIsBufferSerial).
 int16_t bt3VlWrite(IsamFd* h, char* buffer, int16_t length);
 int16_t bt3Write(IsamFd* h, char* buffer);
 
@@ -275,24 +285,26 @@ int16_t bt3Prev(IsamFd* h, char* buffer);
 int16_t bt3Status(IsamFd* h);   // the position status
 int32_t bt3GetCur(IsamFd* h);   // the current record number, 0 = none
 
-// Makes record number current; with a buffer reads it and positions the
-// current index on it. Returns its length, 0 for number 0, -1 (141 no such
-// record, 352/0 the index does not lead to it).
+// Makes record number current; with a buffer reads it and positions the current
+// index on it. Returns its length, 0 for number 0, -1 (141 kErrLioBadRecord no
+// such record, 352 kErrIsKeysDiffer/0 the index does not lead to it).
 int16_t bt3SetCur(IsamFd* h, int32_t number, char* buffer);
 
-// Reads record number (into buffer when given; without one only its length)
-// and makes it current; the index position is not changed. Returns the
-// record's length; 0 for number 0; -1 (141 no record with that number, 360,
-// 437 longer than buffer).
+// Reads record number (into buffer when given; without one only its length) and
+// makes it current; the index position is not changed. Returns the record's
+// length; 0 for number 0; -1 (141 kErrLioBadRecord no record with that number,
+// 360 kErrIsBadBuffer, 437 kErrVlTooLong longer than buffer).
 int16_t bt3DataRead(IsamFd* h, int32_t number, char* buffer);
 
 // Deletes the current record; the next in order (the last when it was the
 // last) becomes current without being read (record state 0).
-// Returns 0, or -1 (348, 349, 352).
+// Returns 0, or -1 (348 kErrIsNoCurrent, 349 kErrIsNotRead, 352
+// kErrIsKeysDiffer).
 int16_t bt3Delete(IsamFd* h);
 
 // Makes index the current one (status kIsSameKey); the current record stays
-// current when the new index leads to it. Returns 0, or -1 (351).
+// current when the new index leads to it. Returns 0, or -1 (351
+// kErrIsBadIndex).
 int16_t bt3Select(IsamFd* h, int16_t index);
 
 // Record whose key in index equals key (the key bytes, without a prefix),
@@ -300,19 +312,21 @@ int16_t bt3Select(IsamFd* h, int16_t index);
 int32_t bt3Check(IsamFd* h, int16_t index, const char* key);
 
 // ffile: the record length plus 4; vFile: the stored length (record plus 4)
-// plus 2, of record number (0: the current). -1 (348).
+// plus 2, of record number (0: the current). -1 (348 kErrIsNoCurrent).
 int16_t bt3GetLen(IsamFd* h, int32_t number);
 
 // Adds an index for the one key of keyList (its type bit 0x80: duplicates)
 // and fills it from every record, calling progress with each record number.
 // flag != 0 puts the B-tree into ".nx" (its key goes before any temporary
 // keys), flag 0 into ".nx$" (made when missing; its key goes last). Needs an
-// exclusive set. Returns 0, or -1 (21, 346, 344, 135, 357 a unique key the
-// records repeat, 23 a B-tree left behind by an earlier failed fill).
+// exclusive set. Returns 0, or -1 (21 kErrModePrecludes, 346 kErrIsMaxKeys, 344
+// kErrIsBadKeyDef, 135 kErrLioBadKeySize, 357 kErrIsDuplicate a unique key the
+// records repeat, 23 kErrInternal a B-tree left behind by an earlier failed
+// fill).
 int16_t bt3AddInx(IsamFd* h, const int16_t* keyList, int16_t flag, IsamProgressFn progress);
 
 // Removes every index added after creation with its ".nx$" file.
-// Returns 0, or -1 (21, 358).
+// Returns 0, or -1 (21 kErrModePrecludes, 358 kErrIsNoTempIndex).
 int16_t bt3DelInx(IsamFd* h);
 
 // Key lists for browsing: room for n entries of the current index's keys.

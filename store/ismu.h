@@ -6,7 +6,7 @@
 //     kIsLockData   2  the data file (the mapper of a vFile)
 //     kIsLockTemp   4  the temporary index file ".nx$"
 //
-//     int16_t took = isamLockUp(h, kIsLockData | kIsLockIndex);   // -1: fail with 13
+//     int16_t took = isamLockUp(h, kIsLockData | kIsLockIndex);   // -1: fail with 13 kErrFileLock
 //     ... work ...
 //     isamUnLock(h, took);    after a change: headers written back, locks released
 //     isamRelease(h, took);   after a read (writes back only in mode 0x10)
@@ -47,7 +47,8 @@ int16_t isamLockRead(IsamFd* h);
 bool isamDataLocked(const IsamFd* h);
 
 // Locks / releases the current record (shared mode only; otherwise 0).
-// bt3Lock: 0, or -1 (348 no current record, 15 another process holds it).
+// bt3Lock: 0, or -1 (348 kErrIsNoCurrent no current record, 15 kErrRecordLock
+// another process holds it).
 // bt3UnLock: 0, or -1 without a report (no current record, another process's).
 int16_t bt3Lock(IsamFd* h);
 int16_t bt3UnLock(IsamFd* h);

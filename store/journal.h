@@ -81,15 +81,15 @@ void jnKnowFile(Journal* journal, int fd, const char* extension);
 int16_t jnBegin(Journal* journal);
 
 // Commits the active transaction as drawn above; syncFiles false is for a
-// transaction that changes only who holds the set (an open, a close, a
-// record lock): it skips the syncs and the journal's file, since a kill or a
-// power loss in the middle leaves only claims of a process that is gone,
-// which the next open clears; a failed write is still undone at once from
-// the original bytes kept in memory. Returns 0, or
-// -1 after recording 5 "disk write error" or 134 "fsync() call failed"; the
-// files are then as they were at jnBegin. A file closed in the transaction
-// whose close fails at its end gives -1 with 9 "file close failed": the
-// commit itself is whole then.
+// transaction that changes only who holds the set (an open, a close, a record
+// lock): it skips the syncs and the journal's file, since a kill or a power
+// loss in the middle leaves only claims of a process that is gone, which the
+// next open clears; a failed write is still undone at once from the original
+// bytes kept in memory. Returns 0, or -1 after recording 5 kErrWrite "disk
+// write error" or 134 kErrLioFsync "fsync() call failed"; the files are then as
+// they were at jnBegin. A file closed in the transaction whose close fails at
+// its end gives -1 with 9 kErrClose "file close failed": the commit itself is
+// whole then.
 int16_t jnCommit(bool syncFiles = true);
 
 // Ends the active transaction without writing anything to the files.

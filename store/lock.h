@@ -24,14 +24,15 @@ inline constexpr int kLockListBytes = kLockListEntries * kLockEntrySize;  // 180
 inline constexpr const char* kProcIdFile = "proc.id";
 
 // This process's id, the same for every file during the process's life.
-// The first call (and the first in a child after fork()) takes the next id
-// from "proc.id", creating the file (the id is then 1), and writes back the
-// id plus one, all while holding a lock on the id file, so two processes
-// starting at once never get the same id (a holder stuck for about two
-// seconds makes the call fail with 13). Ids run from 1 to 32767 and wrap to
-// 1; a stored value of 0 or below gives 1.
-// Returns the id, or -1 after recording 7, 8, 13, 1, 2 or 5 (module lock,
-// function 0); the next call tries again.
+// The first call (and the first in a child after fork()) takes the next id from
+// "proc.id", creating the file (the id is then 1), and writes back the id plus
+// one, all while holding a lock on the id file, so two processes starting at
+// once never get the same id (a holder stuck for about two seconds makes the
+// call fail with 13 kErrFileLock). Ids run from 1 to 32767 and wrap to 1; a
+// stored value of 0 or below gives 1.
+// Returns the id, or -1 after recording 7 kErrCreat, 8 kErrOpen, 13
+// kErrFileLock, 1 kErrLseek, 2 kErrRead or 5 kErrWrite (module lock, function
+// 0); the next call tries again.
 int16_t getProcId();
 
 // Names the id file used by getProcId() (null: "proc.id" in the current

@@ -120,69 +120,78 @@ struct VlStats {
 // [1, 1024] counts as 10; minSlot and the maximum are then rounded up to
 // multiples of the granule. The stash (stashLength zero bytes) follows the
 // store's 6-byte header.
-// Returns 0; -1 with 10 when either file exists already, 20 for a stash length
-// outside [0, 65535], 7/8/5/6/434 on file or memory failures (the files this
-// call created are removed again).
+// Returns 0; -1 with 10 kErrExists when either file exists already, 20
+// kErrBadArgs for a stash length outside [0, 65535], 7 kErrCreat/8 kErrOpen/5
+// kErrWrite/6 kErrNoMemory/434 kErrVlDeleteInit on file or memory failures (the
+// files this call created are removed again).
 int32_t vlCreat(const char* base, int32_t minSlot, int32_t maxRecord, int32_t granule,
                 int32_t stashLength);
 
 // Opens the pair with the given mode (see vlSetMode; kVlShared is added when
 // neither kVlShared nor kVlExclusive is given). A pair whose state word is not
-// 42 opens read-only with 435 recorded. A wrong version records 22 and the
-// open goes on.
-// Returns the handle; null with 432/433 when a file cannot be opened, 13 when
-// the header lock cannot be taken (19 in the history when another process owns
-// the pair), 435 when the header's geometry cannot be right, 20 for a bad mode.
+// 42 opens read-only with 435 kErrVlCorrupt recorded. A wrong version records
+// 22 kErrVersion and the open goes on.
+// Returns the handle; null with 432 kErrVlMapperOpen/433 kErrVlStoreOpen when a
+// file cannot be opened, 13 kErrFileLock when the header lock cannot be taken
+// (19 kErrOwned in the history when another process owns the pair), 435
+// kErrVlCorrupt when the header's geometry cannot be right, 20 kErrBadArgs for
+// a bad mode.
 VlFd* vlOpen(const char* base, uint16_t mode);
 
 // Gives back the handle's share of the pair and closes both files; the handle
-// is freed in every case. Returns 0; -1 with 439 for a bad handle, 13 when the
-// header lock cannot be taken, 23 when another process owns the pair.
+// is freed in every case. Returns 0; -1 with 439 kErrVlBadFd for a bad handle,
+// 13 kErrFileLock when the header lock cannot be taken, 23 kErrInternal when
+// another process owns the pair.
 int32_t vlClose(VlFd* fd);
 
 // Writes the header with state 42 unless the mode is shared or read-only.
-// Returns 0, or -1 (439, 1, 5).
+// Returns 0, or -1 (439 kErrVlBadFd, 1 kErrLseek, 5 kErrWrite).
 int32_t vlFlush(VlFd* fd);
 
 // Hands out a record number: the first free map entry, else one past the
-// highest. Returns the number; 0 in read-only mode; -1 (439, 13, 435, ...).
+// highest. Returns the number; 0 in read-only mode; -1 (439 kErrVlBadFd, 13
+// kErrFileLock, 435 kErrVlCorrupt, ...).
 int32_t vlAvl(VlFd* fd);
 
 // Writes length bytes of buffer as record n (1 <= n <= highest number handed
 // out). An unchanged stored length rewrites in place; otherwise the old slot is
 // freed and one of the new rounded size taken from its free list or the end.
-// Returns length; 0 in read-only mode; -1 with 437 when length + 2 exceeds the
-// maximum slot size, 20 for n out of range, 15 when another process holds n,
-// 438 for a map entry that cannot be right, 435 for a broken free list.
+// Returns length; 0 in read-only mode; -1 with 437 kErrVlTooLong when length +
+// 2 exceeds the maximum slot size, 20 kErrBadArgs for n out of range, 15
+// kErrRecordLock when another process holds n, 438 kErrVlIntegrity for a map
+// entry that cannot be right, 435 kErrVlCorrupt for a broken free list.
 int32_t vlWrite(VlFd* fd, int32_t n, const void* buffer, int32_t length);
 
 // Reads record n into buffer, at most maxLength bytes when maxLength > 0.
 // REQUIRES: buffer holds maxLength bytes, or (maxLength 0) the maximum slot
 // size - 2 bytes; no more is ever written.
 // Returns the bytes read; with a null buffer the stored length (record + 2);
-// 0 for n out of range or a number without record; -1 with 438 for a map entry
-// that cannot be right, 2 on a short read, 15 when mode kVlLockOnRead finds the
-// record held by another process.
+// 0 for n out of range or a number without record; -1 with 438 kErrVlIntegrity
+// for a map entry that cannot be right, 2 kErrRead on a short read, 15
+// kErrRecordLock when mode kVlLockOnRead finds the record held by another
+// process.
 int32_t vlRead(VlFd* fd, int32_t n, void* buffer, int32_t maxLength);
 
-// Frees record n: its slot goes onto the free list of its size, its number
-// onto the free map entries. Returns the freed record's length, 0 when n holds
-// no record or is out of range, 0 in read-only mode; -1 (439, 13, 15, 438, ...).
+// Frees record n: its slot goes onto the free list of its size, its number onto
+// the free map entries. Returns the freed record's length, 0 when n holds no
+// record or is out of range, 0 in read-only mode; -1 (439 kErrVlBadFd, 13
+// kErrFileLock, 15 kErrRecordLock, 438 kErrVlIntegrity, ...).
 int32_t vlFree(VlFd* fd, int32_t n);
 
 // Reads or writes the stash (the header's stash length of bytes).
 // REQUIRES: buffer holds capacity bytes; capacity 0 means the caller knows the
-// buffer holds the stash. Returns the stash length; -1 with 20 when capacity
-// is given and smaller than the stash, 1/2/5 on file failures.
+// buffer holds the stash. Returns the stash length; -1 with 20 kErrBadArgs when
+// capacity is given and smaller than the stash, 1 kErrLseek/2 kErrRead/5
+// kErrWrite on file failures.
 int32_t vlRStash(VlFd* fd, void* buffer, int32_t capacity = 0);
 int32_t vlWStash(VlFd* fd, const void* buffer, int32_t capacity = 0);
 
 // Fills area (allocated with new when null; the caller deletes it) with the
-// pair's figures. Returns area, or null (439, 6).
+// pair's figures. Returns area, or null (439 kErrVlBadFd, 6 kErrNoMemory).
 VlStats* vlStats(VlFd* fd, VlStats* area);
 
 // Number of records: map entries less free entries, as held in the handle.
-// Returns the count, or -1 (439).
+// Returns the count, or -1 (439 kErrVlBadFd).
 int32_t vlSize(VlFd* fd);
 
 // Tells the handle whether the keyed set it belongs to is held exclusively by
@@ -205,19 +214,22 @@ void vlResetReads(VlFd* fd, int16_t held);
 bool vlPairHeldHere(const VlFd* fd);
 
 // Reads and decodes the mapper header into fd->header.
-// Returns 0; -1 with 3 when it cannot be read, 435 when its fields cannot be
-// right (a lock count above 30, counts out of range, a broken slot geometry).
+// Returns 0; -1 with 3 kErrHeadRead when it cannot be read, 435 kErrVlCorrupt
+// when its fields cannot be right (a lock count above 30, counts out of range,
+// a broken slot geometry).
 int32_t readVlHead(VlFd* fd);
 
-// Encodes fd->header and writes it at mapper offset 0. Returns 0, or -1 (1, 5).
+// Encodes fd->header and writes it at mapper offset 0. Returns 0, or -1 (1
+// kErrLseek, 5 kErrWrite).
 int32_t writeVlHead(VlFd* fd);
 
 // Rounds a stored length to its slot size: below the minimum it becomes the
 // minimum, otherwise the next multiple of the granule.
 int32_t vlRoundSize(const VlHeader& header, int32_t length);
 
-// True when fd is a live handle; otherwise records 439 with function 0 and,
-// when function is not 0, a second entry with that function number.
+// True when fd is a live handle; otherwise records 439 kErrVlBadFd with
+// function 0 and, when function is not 0, a second entry with that function
+// number.
 // REQUIRES: fd is null or points to readable VlFd memory (a copy of a handle
 // fails the check; a handle already closed must not be passed).
 bool vlCheckFd(const VlFd* fd, int16_t function);

@@ -19,9 +19,9 @@
 // Takes the mapper's header lock (10 tries without delay) and re-reads the
 // header. In read-only mode only re-reads it.
 // Returns 1 when this call took the lock, 0 when nothing was taken (read-only
-// mode, or the handle already holds it); -1 with 13 when the lock cannot be
-// taken, 3/435 when the header cannot be read (the lock is released), 19 when
-// another process owns the pair.
+// mode, or the handle already holds it); -1 with 13 kErrFileLock when the lock
+// cannot be taken, 3 kErrHeadRead/435 kErrVlCorrupt when the header cannot be
+// read (the lock is released), 19 kErrOwned when another process owns the pair.
 int32_t vlMuEntry(VlFd* fd);
 
 // Gives back a lock taken by vlMuEntry (took == 1): writes the header with
@@ -48,17 +48,19 @@ void vlClearDead(VlFd* fd);
 // REQUIRES of mode: at most one of the 14 low bits, exactly one of kVlShared
 // and kVlExclusive (20 otherwise).
 // Returns the new mode; 0 after a change from exclusive to shared; -1 with 19
-// when another process owns the pair, 13 when a lock cannot be taken or
-// another process holds record locks, 20 for bad bits.
+// kErrOwned when another process owns the pair, 13 kErrFileLock when a lock
+// cannot be taken or another process holds record locks, 20 kErrBadArgs for bad
+// bits.
 int32_t vlSetMode(VlFd* fd, uint16_t mode);
 
 // Record locks, active only in shared mode (otherwise they return 0).
-// vlLock adds {n, this process} to the lock table: -1 with 18 when it holds 30
-// entries; -1 without a report when another process holds n.
+// vlLock adds {n, this process} to the lock table: -1 with 18 kErrLockOverflow
+// when it holds 30 entries; -1 without a report when another process holds n.
 // vlUnLock removes this process's lock on n, or all of them for n == 0: -1
 // without a report when another process holds n.
 // vlLockCheck: -1 without a report when another process holds n.
-// All return 0 on success and -1 with 13 (or 3/435) when the header lock fails.
+// All return 0 on success and -1 with 13 kErrFileLock (or 3 kErrHeadRead/435
+// kErrVlCorrupt) when the header lock fails.
 int32_t vlLock(VlFd* fd, int32_t n);
 int32_t vlUnLock(VlFd* fd, int32_t n);
 int32_t vlLockCheck(VlFd* fd, int32_t n);
