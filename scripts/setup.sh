@@ -16,6 +16,7 @@ packages=(
   libcdio-dev libcdio-paranoia-dev libasound2-dev
   libsqlite3-dev liblmdb-dev libleveldb-dev python3
   libdiscid-dev ca-certificates
+  libflac-dev flac
   xvfb xauth xdotool x11-apps
   dbus-daemon playerctl desktop-file-utils appstream
   clang libclang-rt-14-dev libfuzzer-14-dev

@@ -232,6 +232,13 @@ bool readCdioDisc(CdIo_t* handle, CdioDisc& out, std::string& error) {
         disc.toc.tracks[i].lengthMs = sectorMs(end) - sectorMs(disc.trackLsn[i]);
     }
     disc.toc.endMs = sectorMs(leadOut);
+    for (std::size_t i = 0; i < disc.trackLsn.size(); ++i) {
+        const track_t t = track_t(first + i);
+        const lsn_t pregap = cdio_get_track_pregap_lsn(handle, t);
+        const std::int32_t previous = i == 0 ? -1 : disc.trackLsn[i - 1];
+        const bool named = pregap != CDIO_INVALID_LSN && pregap >= 0 && pregap < disc.trackLsn[i] && pregap > previous;
+        disc.pregapLsn.push_back(named ? std::int32_t(pregap) : disc.trackLsn[i]);
+    }
 
     // An image cut short still lists every track of its sheet; its last sectors are
     // missing. Reading the last sector of the last audio track finds that out now.
@@ -261,11 +268,37 @@ bool readCdioDisc(CdIo_t* handle, CdioDisc& out, std::string& error) {
     return true;
 }
 
+std::string cdioDriveModel(CdIo_t* handle) {
+    cdio_hwinfo_t info{};
+    if (!cdio_get_hwinfo(handle, &info)) return "";
+    std::string model;
+    for (const char* part : {info.psz_vendor, info.psz_model, info.psz_revision}) {
+        std::string word(part);
+        while (!word.empty() && word.back() == ' ') word.pop_back();
+        if (word.empty()) continue;
+        if (!model.empty()) model += ' ';
+        model += word;
+    }
+    return model;
+}
+
+void readCdioCodes(CdIo_t* handle, CdioDisc& disc) {
+    disc.isrc.clear();
+    for (std::size_t i = 0; i < disc.trackLsn.size(); ++i) {
+        char* isrc = cdio_get_track_isrc(handle, track_t(disc.firstTrack + int(i)));
+        disc.isrc.emplace_back(isrc ? isrc : "");
+        cdio_free(isrc);
+    }
+    char* mcn = cdio_get_mcn(handle);
+    disc.mcn = mcn ? mcn : "";
+    cdio_free(mcn);
+}
+
 std::unique_ptr<SectorReader> makeImageSectorReader(CdioHandle handle) {
     return std::make_unique<ImageSectorReader>(std::move(handle));
 }
 
-std::unique_ptr<SectorReader> makeParanoiaSectorReader(CdioHandle handle, std::string& error) {
+std::unique_ptr<SectorReader> makeParanoiaSectorReader(CdioHandle handle, std::string& error, bool verified) {
     cdrom_drive_t* drive = cdio_cddap_identify_cdio(handle.get(), CDDA_MESSAGE_FORGETIT, nullptr);
     if (!drive) {
         error = "the drive cannot read audio sectors";
@@ -282,7 +315,7 @@ std::unique_ptr<SectorReader> makeParanoiaSectorReader(CdioHandle handle, std::s
         error = "the drive cannot read audio sectors";
         return nullptr;
     }
-    cdio_paranoia_modeset(paranoia, PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP);
+    cdio_paranoia_modeset(paranoia, verified ? PARANOIA_MODE_FULL ^ PARANOIA_MODE_NEVERSKIP : PARANOIA_MODE_DISABLE);
     return std::make_unique<ParanoiaSectorReader>(std::move(handle), drive, paranoia);
 }
 

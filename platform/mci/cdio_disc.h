@@ -59,6 +59,13 @@ struct CdioDisc {
     std::vector<std::int32_t> trackLsn;  // first sector of each track
     std::int32_t leadOutLsn = 0;
     DiscText text;
+    // Per track: where its pregap (index 0) begins, or its own start when the disc
+    // names none.
+    std::vector<std::int32_t> pregapLsn;
+    // Filled by readCdioCodes only (a drive reads them from the subchannel, slowly):
+    // each track's ISRC and the disc's catalog number, "" where there is none.
+    std::vector<std::string> isrc;
+    std::string mcn;
 };
 
 // Reads the table of contents and CD-Text. Returns false with `error` set when there is
@@ -66,9 +73,16 @@ struct CdioDisc {
 // audio sector cannot be read (an image cut short).
 bool readCdioDisc(CdIo_t* handle, CdioDisc& disc, std::string& error);
 
+// A physical drive's vendor, model and revision ("" when it does not say).
+std::string cdioDriveModel(CdIo_t* handle);
+
+// Reads the ISRCs and the catalog number of a disc readCdioDisc has read.
+void readCdioCodes(CdIo_t* handle, CdioDisc& disc);
+
 // Sector readers that own their handle: plain reads for images, paranoia's
-// error-correcting reads for physical drives.
+// error-correcting reads for physical drives (`verified` false: its burst mode, the
+// sectors as the drive hands them, without overlap checks or re-reads).
 std::unique_ptr<SectorReader> makeImageSectorReader(CdioHandle handle);
-std::unique_ptr<SectorReader> makeParanoiaSectorReader(CdioHandle handle, std::string& error);
+std::unique_ptr<SectorReader> makeParanoiaSectorReader(CdioHandle handle, std::string& error, bool verified = true);
 
 }  // namespace plat

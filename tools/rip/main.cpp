@@ -1,0 +1,261 @@
+// sonavel-rip: rips every audio track of a disc (a CD drive or a disc image) to FLAC,
+// named and tagged with the catalog's titles (else the disc's CD-Text), verified against
+// AccurateRip where lookups are allowed, with a log and a cue sheet beside the files.
+//
+//   sonavel-rip [--drive DEVICE | --image FILE.cue] [--out DIR] [--offset N]
+//               [--format flac|flac-single] [--test-and-copy] [--burst] [--level N]
+//               [--pattern PATTERN] [--catalog BASE] [--data-dir DIR]
+//
+// Without --drive or --image it rips the drive cdaudio.ini names (by default the first
+// CD drive, else the demo disc). Settings not given come from sonavel.ini ([rip]).
+// Exit codes: 0 ripped, 1 failed (the reason on standard error), 2 a wrong command
+// line, 130 cancelled (Ctrl+C).
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/mci/cdio_disc.h"
+#include "platform/mci/drive.h"
+#include "platform/paths.h"
+#include "rip/catalog_titles.h"
+#include "rip/disc_source.h"
+#include "rip/rip_log.h"
+#include "rip/rip_settings.h"
+#include "rip/ripper.h"
+
+#ifndef SONAVEL_VERSION
+#define SONAVEL_VERSION "1.01"
+#endif
+#ifndef SONAVEL_PLAYER_DIR
+#define SONAVEL_PLAYER_DIR ""
+#endif
+
+namespace {
+
+std::atomic<bool> cancelled{false};
+
+void onSignal(int) { cancelled.store(true); }
+
+int usage(FILE* to, int code) {
+    std::fprintf(to,
+                 "usage: sonavel-rip [--drive DEVICE | --image FILE.cue] [--out DIR] [--offset N]\n"
+                 "                   [--format flac|flac-single] [--test-and-copy] [--burst] [--level 0-8]\n"
+                 "                   [--pattern PATTERN] [--catalog BASE] [--data-dir DIR]\n"
+                 "       sonavel-rip --help | --version\n");
+    return code;
+}
+
+int wrong(const std::string& what) {
+    std::fprintf(stderr, "sonavel-rip: %s\n", what.c_str());
+    return usage(stderr, 2);
+}
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+    return dir;
+}
+
+// The data directory of the player this tool belongs to.
+std::string playerDataDirectory() {
+    const std::string share = plat::installedShareDirectory();
+    const std::string programDir = share.empty() && *SONAVEL_PLAYER_DIR ? SONAVEL_PLAYER_DIR : plat::executableDirectory();
+    return plat::dataDirectoryFor(programDir, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+// The drive cdaudio.ini names, as a rip source.
+bool configuredSource(const std::string& dataDir, rip::SourceSpec& spec, std::string& error) {
+    const plat::DriveConfig config = plat::readDriveConfig(dataDir + "cdaudio.ini", dataDir);
+    const std::string kind = config.kind.empty() ? "auto" : config.kind;
+    if (kind == "image") {
+        spec.path = config.path("image");
+        return true;
+    }
+    if (kind == "device") {
+        spec.device = true;
+        spec.path = config.value("device");
+        return true;
+    }
+    if (kind == "auto") {
+        const auto drives = plat::findCdDrives();
+        if (!drives.empty()) {
+            spec.device = true;
+            spec.path = drives.front();
+            return true;
+        }
+        spec.path = config.path("demo");
+        if (spec.path.empty()) {
+            const std::string share = plat::installedShareDirectory();
+            spec.path = (share.empty() ? std::string(SONAVEL_PLAYER_DIR) : share) + "sonavel-demo.cue";
+        }
+        return true;
+    }
+    error = "the drive in cdaudio.ini is of kind \"" + kind + "\", which holds no audio to rip: name --drive or --image";
+    return false;
+}
+
+std::string clock(double seconds) {
+    const int s = int(seconds + 0.5);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", s / 60, s % 60);
+    return text;
+}
+
+// The titles to rip with: the catalog's, else the disc's CD-Text, else none.
+rip::DiscTitles discTitles(const rip::DiscLayout& layout, const std::string& catalogBase) {
+    rip::DiscTitles titles;
+    std::string error;
+    switch (rip::findCatalogTitles(catalogBase, layout.toc, titles, error)) {
+    case rip::CatalogFind::found: return titles;
+    case rip::CatalogFind::failed:
+        std::fprintf(stderr, "sonavel-rip: %s; the disc's own titles are used\n", error.c_str());
+        break;
+    case rip::CatalogFind::notFound: break;
+    }
+    return rip::cdTextTitles(layout);
+}
+
+int ripDisc(const rip::SourceSpec& spec, const rip::RipSettings& settings, const std::string& catalogBase) {
+    std::string error;
+    std::unique_ptr<rip::DiscSource> source = rip::openDiscSource(spec, error);
+    if (!source) {
+        std::fprintf(stderr, "sonavel-rip: %s\n", error.c_str());
+        return 1;
+    }
+    rip::DiscTitles titles = discTitles(source->layout(), catalogBase);
+    if (titles.empty())
+        std::fprintf(stderr, "sonavel-rip: the disc has no titles in the catalog nor CD-Text: its tracks are named "
+                             "\"Track N\"\n");
+    rip::RipOptions options;
+    options.outputDir = settings.folder;
+    options.pattern = settings.pattern;
+    options.singlePattern = settings.singlePattern;
+    options.singleFile = settings.singleFile;
+    options.compressionLevel = settings.level;
+    options.offset = spec.device ? settings.offset : 0;
+    options.testAndCopy = settings.testAndCopy;
+    options.program = std::string("Sonavel ") + SONAVEL_VERSION;
+    rip::Ripper ripper(*source, titles, options);
+    if (!ripper.plan(error)) {
+        std::fprintf(stderr, "sonavel-rip: %s\n", error.c_str());
+        return 1;
+    }
+    rip::AccurateRipAnswer answer;
+    answer.url = rip::accurateRipUrl(settings.accurateRipUrl, ripper.accurateRipIds());
+    answer.detail = "lookups are not allowed: lookup=1 in sonavel.ini allows them";
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    int lastTrack = -1;
+    const auto progress = [&](const rip::RipProgress& p) {
+        if (!terminal) {
+            if (p.trackNumber != lastTrack) std::fprintf(stderr, "Track %d of %zu...\n", p.trackNumber, p.trackCount);
+            lastTrack = p.trackNumber;
+            return;
+        }
+        std::fprintf(stderr, "\rTrack %2d/%zu %-7s %3d %%   all %3d %%   %.1fx   %s left ", p.trackNumber, p.trackCount,
+                     p.pass, int(p.trackFraction * 100), int(p.overallFraction * 100), p.speed,
+                     clock(p.secondsLeft).c_str());
+    };
+    const rip::RipResult result = ripper.run(answer, progress, cancelled);
+    if (terminal) std::fprintf(stderr, "\n");
+    for (const rip::TrackRip& t : result.tracks)
+        if (t.done && !options.singleFile)
+            std::printf("%s/%s\n", options.outputDir.c_str(), t.file.c_str());
+    if (options.singleFile && !result.singleFile.empty() && result.outcome == rip::RipResult::Outcome::done)
+        std::printf("%s/%s\n", options.outputDir.c_str(), result.singleFile.c_str());
+    if (!result.logPath.empty()) std::printf("%s\n", result.logPath.c_str());
+    if (!result.cuePath.empty()) std::printf("%s\n", result.cuePath.c_str());
+    switch (result.outcome) {
+    case rip::RipResult::Outcome::done: return 0;
+    case rip::RipResult::Outcome::cancelled:
+        std::fprintf(stderr, "sonavel-rip: cancelled; the tracks finished before are kept\n");
+        return 130;
+    case rip::RipResult::Outcome::failed: break;
+    }
+    std::fprintf(stderr, "sonavel-rip: %s\n", result.error.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    rip::SourceSpec spec;
+    bool sourceGiven = false;
+    std::string out, offsetText, format, levelText, pattern, catalogBase, dataDir;
+    bool testAndCopy = false, burst = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") return usage(stdout, 0);
+        if (arg == "--version") {
+            std::printf("sonavel-rip %s\n", SONAVEL_VERSION);
+            return 0;
+        }
+        if (arg == "--drive" || arg == "--image") {
+            if (sourceGiven) return wrong("--drive and --image name one disc: give one of them");
+            if (!value(spec.path)) return wrong(arg + " needs a value");
+            spec.device = arg == "--drive";
+            sourceGiven = true;
+        } else if (arg == "--out") {
+            if (!value(out)) return wrong("--out needs a folder");
+        } else if (arg == "--offset") {
+            if (!value(offsetText)) return wrong("--offset needs a number of samples");
+        } else if (arg == "--format") {
+            if (!value(format)) return wrong("--format needs flac or flac-single");
+        } else if (arg == "--level") {
+            if (!value(levelText)) return wrong("--level needs 0 to 8");
+        } else if (arg == "--pattern") {
+            if (!value(pattern)) return wrong("--pattern needs a pattern");
+        } else if (arg == "--catalog") {
+            if (!value(catalogBase)) return wrong("--catalog needs a base name");
+        } else if (arg == "--data-dir") {
+            if (!value(dataDir)) return wrong("--data-dir needs a folder");
+        } else if (arg == "--test-and-copy") {
+            testAndCopy = true;
+        } else if (arg == "--burst") {
+            burst = true;
+        } else {
+            return wrong("unknown option " + arg);
+        }
+    }
+    dataDir = dataDir.empty() ? playerDataDirectory() : withSlash(dataDir);
+    std::string problems;
+    rip::RipSettings settings = rip::readRipSettings(dataDir + "sonavel.ini", problems);
+    if (!problems.empty())
+        std::fprintf(stderr, "sonavel-rip: sonavel.ini: these keys do not parse and take their defaults: %s\n",
+                     problems.c_str());
+    if (!offsetText.empty() && !rip::parseReadOffset(offsetText, settings.offset))
+        return wrong("--offset takes a number of samples from -5880 to +5880, such as +6");
+    if (!format.empty() && !rip::parseRipFormat(format, settings.singleFile))
+        return wrong("--format takes flac or flac-single");
+    if (!levelText.empty()) {
+        if (levelText.size() != 1 || levelText[0] < '0' || levelText[0] > '8') return wrong("--level takes 0 to 8");
+        settings.level = levelText[0] - '0';
+    }
+    if (!pattern.empty()) (settings.singleFile ? settings.singlePattern : settings.pattern) = pattern;
+    if (testAndCopy) settings.testAndCopy = true;
+    if (burst) settings.burst = true;
+    if (!out.empty()) settings.folder = out;
+    if (settings.folder.empty()) settings.folder = rip::defaultMusicFolder();
+
+    std::string error;
+    if (!sourceGiven && !configuredSource(dataDir, spec, error)) {
+        std::fprintf(stderr, "sonavel-rip: %s\n", error.c_str());
+        return 1;
+    }
+    spec.burst = settings.burst;
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+
+    return ripDisc(spec, settings, catalogBase.empty() ? dataDir + "cddat" : catalogBase);
+}
