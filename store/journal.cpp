@@ -79,7 +79,7 @@ uint32_t checksum(const uint8_t* p, size_t n) {
 // ---------------------------------------------------------------------------
 // System calls, each write point asking the hook first.
 
-int hookSays() { return writeHook != nullptr ? writeHook(writeHookContext) : 0; }
+int hookSays(const IoCall& call) { return writeHook != nullptr ? writeHook(writeHookContext, call) : 0; }
 
 // Moves size bytes at offset with pread or pwrite, again after a signal or a short
 // transfer; the count moved (less at the file's end or on an error).
@@ -100,7 +100,7 @@ ssize_t readFully(int fd, void* buffer, size_t size, int64_t offset) {
 }
 
 ssize_t writeFully(int fd, const void* buffer, size_t size, int64_t offset) {
-  if (int e = hookSays()) {
+  if (int e = hookSays(IoCall{IoCall::kWrite, fd, offset, buffer, size})) {
     errno = e;
     return 0;
   }
@@ -110,7 +110,7 @@ ssize_t writeFully(int fd, const void* buffer, size_t size, int64_t offset) {
 uint64_t truncations = 0;  // cuts of the set's files (not of the journal's own)
 
 bool cut(int fd, int64_t length) {
-  if (int e = hookSays()) {
+  if (int e = hookSays(IoCall{IoCall::kCut, fd, length})) {
     errno = e;
     return false;
   }
@@ -132,7 +132,7 @@ bool syncing = true;
 
 bool sync(int fd) {
   if (durability != kJnDurable || !syncing) return true;
-  if (int e = hookSays()) {
+  if (int e = hookSays(IoCall{IoCall::kSync, fd})) {
     errno = e;
     return false;
   }
@@ -143,6 +143,9 @@ void syncDirectoryOf(const std::string& path) {
   if (durability != kJnDurable) return;
   size_t slash = path.find_last_of('/');
   std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  IoCall call{IoCall::kSyncDirectory};
+  call.path = dir.c_str();
+  hookSays(call);  // told only: a failed sync of the directory is not reported
   int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);
@@ -682,7 +685,7 @@ bool ioPlaceFile(const char* from, const char* to) {
   if (durability == kJnDurable) {
     const int fd = ::open(from, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    const int hooked = hookSays();
+    const int hooked = hookSays(IoCall{IoCall::kSync, fd});
     const bool synced = hooked == 0 && ::fdatasync(fd) == 0;
     const int e = hooked != 0 ? hooked : errno;
     ::close(fd);
@@ -691,7 +694,10 @@ bool ioPlaceFile(const char* from, const char* to) {
       return false;
     }
   }
-  if (int e = hookSays()) {
+  IoCall move{IoCall::kRename};
+  move.path = from;
+  move.to = to;
+  if (int e = hookSays(move)) {
     errno = e;
     return false;
   }

@@ -151,10 +151,25 @@ int16_t jnTakeHeaderLock(int fd);
 // when an immediate release fails.
 int16_t jnGiveBackHeaderLock(int fd);
 
+// A call that changes the store's files or makes them durable, as the write
+// hook is told of it.
+struct IoCall {
+  enum Kind : int { kWrite, kCut, kSync, kRename, kSyncDirectory };
+  Kind kind;
+  int fd = -1;                  // kWrite, kCut, kSync: the file's descriptor
+  int64_t offset = 0;           // kWrite: where; kCut: the new length
+  const void* bytes = nullptr;  // kWrite: the bytes about to be written
+  size_t size = 0;              // kWrite
+  const char* path = nullptr;   // kRename: the file moved; kSyncDirectory: the directory
+  const char* to = nullptr;     // kRename: its new name
+};
+
 // A hook called before every write the store makes to its files (writes,
-// the journal's writes and cuts, syncs). It returns 0 to let the write
-// happen, or an errno value with which the write then fails. Tests use it to
-// count the write points and to fail or end the process at each of them.
-// Null removes it.
-using IoWriteHook = int (*)(void* context);
+// the journal's writes and cuts, syncs, a new set's moves into place, the
+// syncs of their directory). It returns 0 to let the write happen, or an
+// errno value with which the write then fails; a directory's sync, whose
+// failure the store does not report, is only told. Tests use it to count the
+// write points and to fail or end the process at each of them, and to record
+// what reaches the disk. Null removes it.
+using IoWriteHook = int (*)(void* context, const IoCall& call);
 void ioSetWriteHook(IoWriteHook hook, void* context);

@@ -140,11 +140,13 @@ Seen walk(IsamFd* h, int16_t idx) {
 }
 
 // Counts write points; at the chosen one ends the process or fails the write.
+// A directory's sync is no write point: the store does not report its failure.
 struct Cutter {
   int count = 0;
   int at = 0;
   bool kill = false;
-  static int hook(void* context) {
+  static int hook(void* context, const IoCall& call) {
+    if (call.kind == IoCall::kSyncDirectory) return 0;
     auto* c = static_cast<Cutter*>(context);
     if (++c->count != c->at) return 0;
     if (c->kill) raise(SIGKILL);
