@@ -20,6 +20,7 @@
 #include "store/isamv3.h"
 #include "store/journal.h"
 #include "store/lock.h"
+#include "tests/store/catalog_changes.h"
 #include "tests/store/child_process.h"
 #include "tests/store/isam_fixture.h"
 
@@ -27,117 +28,9 @@ namespace {
 
 using namespace isamtest;
 using storetest::Child;
-using Model = std::map<uint32_t, std::vector<char>>;  // disc key number -> record
 
 const char* const kSetFiles[] = {"cddat.mp", "cddat.st", "cddat.nx"};
 const char* const kCapitalSetFiles[] = {"cddat.MP", "cddat.ST", "cddat.NX"};
-
-// One of the catalog's changes to an open set.
-struct Change {
-  const char* name;
-  uint32_t key;
-  enum Kind { Add, Rewrite, Delete } kind;
-  size_t length;           // of the new record
-  const char* artist;
-};
-
-// Adds, a rewrite that moves the record to a bigger slot, one that moves it to
-// a smaller one, one in place that changes a duplicates key, a delete.
-const Change kSequence[] = {
-    {"add", 10, Change::Add, 300, "Added"},
-    {"growing rewrite", 10, Change::Rewrite, 1400, "Grown"},
-    {"shrinking rewrite", 10, Change::Rewrite, 150, "Shrunk"},
-    {"rewrite in place", 1, Change::Rewrite, 300, "Renamed"},
-    {"delete", 2, Change::Delete, 0, ""},
-    {"add", 11, Change::Add, 2000, "Another"},
-};
-constexpr int kSteps = static_cast<int>(std::size(kSequence));
-
-std::vector<char> recordFor(const Change& c) {
-  return catalogRecord(discKey(c.key), c.artist, std::string("Title of ") + c.name, c.length);
-}
-
-// The set after each step: models[k] once k steps are done.
-std::vector<Model> models(const Model& start) {
-  std::vector<Model> m{start};
-  for (const Change& c : kSequence) {
-    Model next = m.back();
-    if (c.kind == Change::Delete)
-      next.erase(c.key);
-    else
-      next[c.key] = recordFor(c);
-    m.push_back(next);
-  }
-  return m;
-}
-
-int16_t findKey(IsamFd* h, char* b, uint32_t key) {
-  std::memset(b, 0, kTracksAt);
-  std::string k = discKey(key);
-  std::memcpy(b + kKeyAt, k.data(), k.size());
-  return bt3Find(h, b);
-}
-
-// The change on an open set; true when it succeeded.
-bool apply(IsamFd* h, const Change& c) {
-  char* b = bt3GetBuff(h, 0);
-  bool ok = false;
-  std::vector<char> r = recordFor(c);
-  auto length = static_cast<int16_t>(r.size());
-  switch (c.kind) {
-    case Change::Add:
-      std::memcpy(b, r.data(), r.size());
-      ok = bt3VlAdd(h, b, length) == length;
-      break;
-    case Change::Rewrite:
-      if (findKey(h, b, c.key) > 0) {
-        std::memcpy(b, r.data(), r.size());
-        ok = bt3VlWrite(h, b, length) == length;
-      }
-      break;
-    case Change::Delete:
-      ok = findKey(h, b, c.key) > 0 && bt3Delete(h) == 0;
-      break;
-  }
-  bt3FreeBuff(b);
-  return ok;
-}
-
-// One step as the catalog does it: open, change, close.
-bool runStep(const Change& c) {
-  IsamFd* h = bt3Open("cddat", 0x4001);
-  if (h == nullptr) return false;
-  bool ok = apply(h, c);
-  return bt3Close(h) == 0 && ok;
-}
-
-// The records the set holds, read through index idx in its order; every
-// record of the walk must be in order by that index's key; ok is false when
-// the walk failed or went out of order.
-struct Seen {
-  bool ok = true;
-  Model records;
-};
-
-Seen walk(IsamFd* h, int16_t idx) {
-  Seen s;
-  char* b = bt3GetBuff(h, 0);
-  if (bt3Select(h, idx) < 0) s.ok = false;
-  std::string lastKey;
-  for (int16_t r = s.ok ? bt3Start(h, b) : 0; r > 0 && s.records.size() <= 50; r = bt3Next(h, b)) {
-    std::string key = idx == 0 ? std::string(b + kKeyAt, kKeyBytes)
-                               : std::string(b + (idx == 1 ? kArtistAt : kTitleAt));
-    if (key < lastKey) s.ok = false;
-    lastKey = key;
-    uint32_t disc = 0;
-    for (int i = 0; i < 4; ++i) disc = (disc << 8) | static_cast<uint8_t>(b[kKeyAt + i]);
-    s.records[disc] = std::vector<char>(b, b + bt3GetLen(h, 0) - 6);
-    if (bt3Status(h) == kIsAtEnd) break;
-  }
-  if (bt3Status(h) != kIsAtEnd && !s.records.empty()) s.ok = false;
-  bt3FreeBuff(b);
-  return s;
-}
 
 // Counts write points; at the chosen one ends the process or fails the write.
 // A directory's sync is no write point: the store does not report its failure.
@@ -192,7 +85,7 @@ class SetAtomicity : public StoreDir {
     IsamFd* h = openSetForProcesses();
     ASSERT_NE(h, nullptr);
     for (uint32_t k : {1u, 2u, 3u}) {
-      Change c{"setup", k, Change::Add, 200 + 100 * k, "Artist"};
+      Change c = setupChange(k);
       ASSERT_TRUE(apply(h, c)) << bt3ErrText();
       start_[k] = recordFor(c);
     }
@@ -231,10 +124,10 @@ class SetAtomicity : public StoreDir {
     EXPECT_NE(h, nullptr) << bt3ErrText();
     if (h == nullptr) return -1;
     Seen byKey = walk(h, 0);
-    EXPECT_TRUE(byKey.ok) << bt3ErrText();
+    EXPECT_TRUE(byKey.ok) << byKey.problem;
     for (int16_t idx : {1, 2}) {
       Seen other = walk(h, idx);
-      EXPECT_TRUE(other.ok) << "index " << idx << ": " << bt3ErrText();
+      EXPECT_TRUE(other.ok) << other.problem;
       EXPECT_EQ(other.records, byKey.records) << "index " << idx;
     }
     EXPECT_EQ(bt3Count(h), static_cast<int32_t>(byKey.records.size()));
