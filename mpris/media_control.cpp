@@ -85,7 +85,7 @@ public:
     bool canRaise() const { return true; }
     bool no() const { return false; }
     QString identity() const { return QStringLiteral("Sonavel"); }
-    QString desktopEntry() const { return QStringLiteral("org.sonavel.Sonavel"); }
+    QString desktopEntry() const { return QStringLiteral("org.sonavel.sonavel"); }
     // Audio CDs, and disc images as files (what OpenUri plays).
     QStringList uriSchemes() const { return {QStringLiteral("cdda"), QStringLiteral("file")}; }
     QStringList mimeTypes() const { return {QStringLiteral("x-content/audio-cdda"), QStringLiteral("application/x-cue")}; }
@@ -220,6 +220,22 @@ private:
     }
 };
 
+// What MPRIS has no word for: the EJECT button (the desktop entry's Eject action reaches
+// a running player through it).
+class DriveAdaptor final : public QDBusAbstractAdaptor {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.sonavel.Drive")
+
+public:
+    explicit DriveAdaptor(QObject* parent) : QDBusAbstractAdaptor(parent) {}
+
+public Q_SLOTS:
+    void Eject() {
+        media::eject();
+        mediaStateChanged();
+    }
+};
+
 struct Service {
     std::unique_ptr<QDBusConnection> connection;
     bool privateConnection = false;
@@ -261,6 +277,7 @@ bool startMediaControl(const std::string& busAddress, std::string& error) {
     s->object = new MprisObject;
     new RootAdaptor(s->object);
     new PlayerAdaptor(s->object);
+    new DriveAdaptor(s->object);
     if (!s->connection->registerObject(objectPath, s->object, QDBusConnection::ExportAdaptors))
         return fail(QStringLiteral("cannot serve %1").arg(objectPath));
     s->name = baseName;

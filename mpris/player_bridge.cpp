@@ -93,6 +93,8 @@ void skip(void (*move)()) {
 
 }  // namespace
 
+void eject() { Eject(); }
+
 void next() { skip(NextTrack); }
 void previous() { skip(PreviousTrack); }
 

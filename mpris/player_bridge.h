@@ -64,6 +64,8 @@ void setShuffle(bool on);
 void setRepeat(bool on);
 // Sets the volume (0 … 1); a volume above 0 ends a mute.
 void setVolume(double volume);
+// The EJECT button.
+void eject();
 // Shows the main window in front.
 void raise();
 // Ends the player as the end of the session does: the titles typed are saved, nothing

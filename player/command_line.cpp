@@ -45,15 +45,26 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     };
     const plat::ParsedArguments parsed = plat::parseArguments(
         argc, argv,
-        {{{"help", "h"}, ""}, {{"version"}, ""}, {{"drive"}, "DEVICE"}, {{"image"}, "FILE.cue"},
+        {{{"help", "h"}, ""}, {{"version"}, ""}, {{"play"}, ""}, {{"eject"}, ""}, {{"drive"}, "DEVICE"}, {{"image"}, "FILE.cue"},
          {{"catalog"}, "BASE"}, {{"data-dir"}, "DIR"}});
     if (!parsed.ok) return fail(parsed.error);
     std::string drive, image;
     bool driveGiven = false, imageGiven = false;
     for (const auto& [name, value] : parsed.options) {
-        if (name == "help") return CommandLine{CommandLine::Action::help, {}, {}, {}, {}};
+        if (name == "help") {
+            CommandLine help;
+            help.action = CommandLine::Action::help;
+            return help;
+        }
         if (name == "version") {
             line.action = CommandLine::Action::version;
+            continue;
+        }
+        if (name == "play" || name == "eject") {
+            const auto request = name == "play" ? CommandLine::Request::play : CommandLine::Request::eject;
+            if (line.request != CommandLine::Request::none && line.request != request)
+                return fail("--play and --eject cannot be used together");
+            line.request = request;
             continue;
         }
         if (value.empty()) return fail("option '--" + name + "' needs a value");
@@ -71,6 +82,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             return fail("unexpected argument '" + parsed.positional[0] + "': the disc is named by --drive or --image");
         std::string why;
         if (!discSourceOf(parsed.positional[0], line.disc, why)) return fail(why);
+        line.discNamed = true;
     }
     line.catalog = withoutCatalogExtension(line.catalog);
     return line;
@@ -86,6 +98,10 @@ std::string usageText() {
            "                         instead of cddat in the data directory\n"
            "      --data-dir DIR     keep the settings (sonavel.ini), the default catalog and\n"
            "                         the drive's configuration (cdaudio.ini) in DIR\n"
+           "      --play             play the disc at the start (the running player's, if\n"
+           "                         one runs)\n"
+           "      --eject            open the drive's door (the running player's, if one\n"
+           "                         runs) and exit\n"
            "      --help             show this help and exit\n"
            "      --version          show the version and exit\n"
            "\n"

@@ -1,5 +1,5 @@
-// The player's command line: --help, --version, --drive DEVICE, --image FILE.cue,
-// --catalog BASE and --data-dir DIR, and a disc to play as the desktop names it (a
+// The player's command line: --help, --version, --play, --eject, --drive DEVICE,
+// --image FILE.cue, --catalog BASE and --data-dir DIR, and a disc to play as the desktop names it (a
 // cdda:// URI, a file:// URI or a path of a disc image). Each but the first two holds
 // for one run, over cdaudio.ini or the default. Qt's own options (-platform, -display,
 // -style, ...) pass on to the platform.
@@ -11,9 +11,14 @@
 
 struct CommandLine {
     enum class Action { run, help, version, error };
+    // --play: play at the start (or have the running player play); --eject: open the
+    // drive's door (the running player's, else the configured drive's) and end.
+    enum class Request { none, play, eject };
     Action action = Action::run;
     std::string error;    // Action::error: what is wrong
+    Request request = Request::none;
     DiscSource disc;      // --drive, --image or the disc named; configured when none
+    bool discNamed = false;  // the disc came as an argument (as the desktop passes it)
     std::string catalog;  // a catalog's base path (a name ending in .st, .mp or .nx loses it)
     std::string dataDir;
 };

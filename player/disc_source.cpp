@@ -178,3 +178,33 @@ bool switchDiscSource(const DiscSource& source, std::string& error) {
     appState.startActionPending = startAction::play;
     return true;
 }
+
+std::string uriOf(const DiscSource& source) {
+    if (source.kind == DiscSource::Kind::configured) return "";
+    std::string uri = source.kind == DiscSource::Kind::device ? "cdda://" : "file://";
+    static const char hex[] = "0123456789ABCDEF";
+    for (unsigned char c : source.path) {
+        if (std::isalnum(c) || std::strchr("/-._~", c)) {
+            uri.push_back(char(c));
+        } else {
+            uri.push_back('%');
+            uri.push_back(hex[c >> 4]);
+            uri.push_back(hex[c & 15]);
+        }
+    }
+    return uri;
+}
+
+bool ejectConfiguredDrive(std::string& error) {
+    if (const std::uint32_t code = OpenCdDevice(); code != 0) {
+        error = std::string("cannot open the CD drive: ") + plat::mciErrorText(code);
+        return false;
+    }
+    const std::uint32_t code = MciSend("set cdrom door open", nullptr, 0);
+    MciSend("close cdrom", nullptr, 0);
+    if (code != 0) {
+        error = std::string("cannot open the drive's door: ") + plat::mciErrorText(code);
+        return false;
+    }
+    return true;
+}

@@ -31,3 +31,11 @@ void useDiscSource(const DiscSource& source);
 // saved or asked about as when a disc leaves) and plays it. False with `error`, the
 // drive before kept, when `source` cannot be checked or opened.
 bool switchDiscSource(const DiscSource& source, std::string& error);
+
+// The URI of `source` for another process: "cdda://" (the first drive), "cdda:///dev/sr0",
+// "file:///music/my%20album.cue".
+std::string uriOf(const DiscSource& source);
+
+// Without a window: opens the drive the configuration (and useDiscSource) names, opens
+// its door and closes the device. False with `error` when the device cannot be opened.
+bool ejectConfiguredDrive(std::string& error);

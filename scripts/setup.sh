@@ -18,7 +18,7 @@ packages=(
   libdiscid-dev ca-certificates
   libflac-dev flac
   xvfb xauth xdotool x11-apps
-  dbus-daemon playerctl desktop-file-utils appstream
+  dbus-daemon playerctl desktop-file-utils appstream libglib2.0-bin
   clang libclang-rt-14-dev libfuzzer-14-dev
 )
 

@@ -176,6 +176,51 @@ TEST(MediaControls, PlayerctlPlaysPausesSkipsAndReadsTheDemoDiscsTitles) {
     EXPECT_NE(readAll(data + "/sonavel.ini").find("Volume=500\n"), std::string::npos) << readAll(data + "/sonavel.ini");
 }
 
+// A second start as the desktop's entry makes it (its Play and Eject actions, a disc
+// opened with the player) hands its request to the player already running and ends.
+TEST(DesktopEntryRequests, ASecondStartHandsItsRequestToTheRunningPlayer) {
+    if (!programInstalled("dbus-daemon")) GTEST_SKIP() << "dbus-daemon is needed: scripts/setup.sh installs it";
+    const PrivateBus bus;
+    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
+    TempDir dir;
+    const std::string data = dir.file("data");
+    std::filesystem::create_directories(data);
+    write(data + "/three.disc", "track 1:00\ntrack 0:30\ntrack 0:45\n");
+    write(data + "/cdaudio.ini", "[drive]\nkind=virtual\ndisc=three.disc\ntray=none\n[log]\nfile=cdaudio.log\n");
+    const std::string log = data + "/cdaudio.log";
+    // --play with no player running: this one starts and plays.
+    ChildProcess program({builtPlayer(), "--data-dir", data, "--play"}, playerEnvironment({}, bus.address()));
+    ASSERT_TRUE(program.started());
+    ASSERT_TRUE(waitFor([&] { return readAll(log).find("play cdrom") != std::string::npos; }, 20)) << program.output();
+
+    auto second = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), builtPlayer());
+        return runToEnd(args, playerEnvironment({}, bus.address()), 20);
+    };
+    const RunResult ejected = second({"--eject"});
+    EXPECT_EQ(ejected.exitCode, 0) << ejected.output;
+    EXPECT_TRUE(waitFor([&] { return readAll(log).find("set cdrom door open") != std::string::npos; }, 10))
+        << readAll(log);
+    const RunResult refused = second({"cdda:///dev/sonavel-no-such-drive"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.output.find("the running player: cannot open the CD drive /dev/sonavel-no-such-drive"),
+              std::string::npos)
+        << refused.output;
+    const std::string demo = buildTree() + "/app/sonavel-demo.cue";
+    const RunResult opened = second({demo});
+    EXPECT_EQ(opened.exitCode, 0) << opened.output;
+    EXPECT_TRUE(waitFor([&] { return readAll(log).find("drive: cdio image " + demo) != std::string::npos; }, 10))
+        << readAll(log);
+    program.signal(SIGTERM);
+    EXPECT_EQ(program.wait(20), 0) << program.output();
+
+    // No player running: --eject opens the configured drive's door and ends.
+    std::filesystem::remove(log);
+    const RunResult alone = second({"--data-dir", data, "--eject"});
+    EXPECT_EQ(alone.exitCode, 0) << alone.output;
+    EXPECT_NE(readAll(log).find("set cdrom door open -> 0"), std::string::npos) << readAll(log);
+}
+
 TEST(Install, IntoAPrefixWithValidEntriesAndDataInTheUsersDirectory) {
     TempDir dir;
     const std::string prefix = dir.file("prefix");
@@ -184,26 +229,53 @@ TEST(Install, IntoAPrefixWithValidEntriesAndDataInTheUsersDirectory) {
 
     const std::string share = prefix + "/share";
     for (const std::string& file :
-         {prefix + "/bin/sonavel", share + "/applications/org.sonavel.Sonavel.desktop",
-          share + "/metainfo/org.sonavel.Sonavel.metainfo.xml",
-          share + "/icons/hicolor/32x32/apps/org.sonavel.Sonavel.png",
-          share + "/icons/hicolor/64x64/apps/org.sonavel.Sonavel.png",
-          share + "/icons/hicolor/scalable/apps/org.sonavel.Sonavel.svg", share + "/sonavel/sonavel-demo.cue",
-          share + "/sonavel/sonavel-demo.bin"})
+         {prefix + "/bin/sonavel", share + "/applications/org.sonavel.sonavel.desktop",
+          share + "/metainfo/org.sonavel.sonavel.metainfo.xml",
+          share + "/icons/hicolor/scalable/apps/org.sonavel.sonavel.svg", share + "/sonavel/sonavel-demo.cue",
+          share + "/sonavel/sonavel-demo.bin", prefix + "/bin/sonavel-catalog"})
         EXPECT_TRUE(std::filesystem::exists(file)) << file;
-    if (std::filesystem::exists(buildTree() + "/tools/catalog/sonavel-catalog")) {
-        EXPECT_TRUE(std::filesystem::exists(prefix + "/bin/sonavel-catalog"));
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const std::string icon = share + "/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
+                                 "/apps/org.sonavel.sonavel.png";
+        // A PNG's width and height, big-endian at offsets 16 and 20.
+        const std::string png = readAll(icon);
+        ASSERT_GE(png.size(), 24u) << icon;
+        EXPECT_EQ((std::uint8_t(png[18]) << 8) | std::uint8_t(png[19]), size) << icon;
+        EXPECT_EQ((std::uint8_t(png[22]) << 8) | std::uint8_t(png[23]), size) << icon;
     }
+    const std::string entry = readAll(share + "/applications/org.sonavel.sonavel.desktop");
+    for (const char* line : {"\nExec=sonavel %U\n", "\nMimeType=x-content/audio-cdda;application/x-cue;\n",
+                             "\nActions=Play;Eject;\n", "\nExec=sonavel --play\n", "\nExec=sonavel --eject\n"})
+        EXPECT_NE(entry.find(line), std::string::npos) << line;
 
     const RunResult desktop =
-        runToEnd({"desktop-file-validate", share + "/applications/org.sonavel.Sonavel.desktop"}, {{}, true});
+        runToEnd({"desktop-file-validate", share + "/applications/org.sonavel.sonavel.desktop"}, {{}, true});
     const RunResult metainfo = runToEnd(
-        {"appstreamcli", "validate", "--no-net", share + "/metainfo/org.sonavel.Sonavel.metainfo.xml"}, {{}, true});
+        {"appstreamcli", "validate", "--pedantic", "--no-net", share + "/metainfo/org.sonavel.sonavel.metainfo.xml"},
+        {{}, true});
     if (desktop.exitCode != -1) {
         EXPECT_EQ(desktop.exitCode, 0) << desktop.output;
     }
     if (metainfo.exitCode != -1) {
         EXPECT_EQ(metainfo.exitCode, 0) << metainfo.output;
+        EXPECT_EQ(metainfo.output.find("pedantic"), std::string::npos) << "not even a pedantic remark:\n" << metainfo.output;
+        for (const char* tag : {"<project_license>", "<developer_name>", "<screenshot type=\"default\">",
+                                "<release version=", "<content_rating type=\"oars-1.1\""})
+            EXPECT_NE(readAll(share + "/metainfo/org.sonavel.sonavel.metainfo.xml").find(tag), std::string::npos) << tag;
+    }
+    // The desktop offers the player for an inserted audio CD and a CUE sheet, once the
+    // applications' cache is brought up to date as a package's installation does.
+    if (programInstalled("gio") && programInstalled("update-desktop-database")) {
+        EXPECT_EQ(runToEnd({"update-desktop-database", share + "/applications"}, {{}, true}).exitCode, 0);
+        for (const char* type : {"x-content/audio-cdda", "application/x-cue"}) {
+            const RunResult offered =
+                runToEnd({"gio", "mime", type},
+                         {{"PATH=" + prefix + "/bin:/usr/bin:/bin", "XDG_DATA_DIRS=" + share,
+                           "XDG_DATA_HOME=" + dir.file("none"), "XDG_CONFIG_HOME=" + dir.file("none")},
+                          true});
+            EXPECT_NE(offered.output.find("Registered applications:\n\torg.sonavel.sonavel.desktop"), std::string::npos)
+                << type << ": " << offered.output;
+        }
     }
 
     // The installed player keeps its data in $XDG_DATA_HOME/sonavel, never beside itself,

@@ -62,7 +62,7 @@ TEST_F(MediaControl, TakesTheNameAndNamesTheApplication) {
     startWithMediaControl();
     EXPECT_EQ(mediaControlName(), "org.mpris.MediaPlayer2.sonavel");
     EXPECT_EQ(text(get(QStringLiteral("Identity"), root)), "Sonavel");
-    EXPECT_EQ(text(get(QStringLiteral("DesktopEntry"), root)), "org.sonavel.Sonavel");
+    EXPECT_EQ(text(get(QStringLiteral("DesktopEntry"), root)), "org.sonavel.sonavel");
     EXPECT_TRUE(get(QStringLiteral("CanQuit"), root).toBool());
     EXPECT_TRUE(get(QStringLiteral("CanRaise"), root).toBool());
     EXPECT_FALSE(get(QStringLiteral("HasTrackList"), root).toBool());

@@ -4,7 +4,8 @@
 //
 // Each image is drawn twice: at its own size (NAME.png) and at twice its size for
 // screens of two device pixels per pixel (NAME@2x.png), from the same drawing in the
-// same coordinates, so the two show the same picture.
+// same coordinates, so the two show the same picture. With --icons it draws the
+// program icon at the desktop's icon sizes instead (built into the build tree).
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
@@ -364,9 +365,8 @@ void drawPanel() {
     save(image, "CD_PLAYER");
 }
 
-void drawIcon() {
-    QImage icon = canvas(32, 32, Qt::transparent, QImage::Format_ARGB32);
-    QPainter p(&icon);
+// The disc, drawn in a 32 x 32 square.
+void paintIcon(QPainter& p) {
     p.setRenderHint(QPainter::Antialiasing);
     QRadialGradient g(16, 16, 16, 10, 10);
     g.setColorAt(0, QColor(250, 250, 255));
@@ -380,8 +380,31 @@ void drawIcon() {
     p.drawEllipse(QRectF(12, 12, 8, 8));
     p.setBrush(Qt::white);
     p.drawEllipse(QRectF(14.5, 14.5, 3, 3));
+}
+
+void drawIcon() {
+    QImage icon = canvas(32, 32, Qt::transparent, QImage::Format_ARGB32);
+    QPainter p(&icon);
+    paintIcon(p);
     p.end();
     save(icon, "ICON_CDAUDIO");
+}
+
+// The desktop's icon sizes: <dir>/<size>.png, the same disc at each.
+void drawDesktopIcons() {
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QImage icon(size, size, QImage::Format_ARGB32);
+        icon.fill(Qt::transparent);
+        QPainter p(&icon);
+        p.scale(size / 32.0, size / 32.0);
+        paintIcon(p);
+        p.end();
+        const QString path = outDir + QString("/%1.png").arg(size);
+        if (!icon.save(path, "PNG")) {
+            std::fprintf(stderr, "panelart: cannot write %s\n", path.toLocal8Bit().constData());
+            ++failures;
+        }
+    }
 }
 
 }  // namespace
@@ -389,11 +412,16 @@ void drawIcon() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: panelart <output directory>\n");
+    const bool desktopIcons = argc == 3 && QString::fromLocal8Bit(argv[1]) == "--icons";
+    if (argc != 2 && !desktopIcons) {
+        std::fprintf(stderr, "usage: panelart <output directory>\n       panelart --icons <output directory>\n");
         return 2;
     }
-    outDir = QString::fromLocal8Bit(argv[1]);
+    outDir = QString::fromLocal8Bit(argv[argc - 1]);
+    if (desktopIcons) {
+        drawDesktopIcons();
+        return failures == 0 ? 0 : 1;
+    }
     for (int s : {1, 2}) {
         scale = s;
         drawGlyphs();
