@@ -58,7 +58,11 @@ bool parseMusicBrainzDisc(std::string_view json, const std::string& discId, std:
             match.source = "MusicBrainz";
             match.artist = creditedArtist(release.value("artist-credit").toArray());
             match.title = utf8(release.value("title"));
-            match.year = utf8(release.value("date")).substr(0, 4);
+            match.date = utf8(release.value("date"));
+            match.year = match.date.substr(0, 4);
+            match.releaseId = utf8(release.value("id"));
+            match.discNumber = medium.value("position").toInt();
+            match.discTotal = int(release.value("media").toArray().size());
             match.country = utf8(release.value("country"));
             for (const QJsonValue& t : medium.value("tracks").toArray()) {
                 const QJsonObject track = t.toObject();

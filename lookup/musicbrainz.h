@@ -2,7 +2,7 @@
 // recordings (GET <base>/ws/2/discid/<id>?inc=artist-credits+recordings&fmt=json):
 //
 //   { "id": "<disc id>", "sectors": 95462, "offsets": [150, ...],
-//     "releases": [ { "title": "...", "date": "1991-05-13", "country": "GB",
+//     "releases": [ { "id": "<release MBID>", "title": "...", "date": "1991-05-13", "country": "GB",
 //                     "artist-credit": [ { "name": "A", "joinphrase": " & " }, ... ],
 //                     "media": [ { "position": 1, "track-count": 6,
 //                                  "discs": [ { "id": "<disc id>" } ],

@@ -1,9 +1,6 @@
 #include "lookup/title_lookup.h"
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -13,6 +10,7 @@
 #include <cstddef>
 
 #include "lookup/cddb.h"
+#include "lookup/http_fetch.h"
 #include "lookup/musicbrainz.h"
 
 #ifndef SONAVEL_VERSION
@@ -27,8 +25,6 @@ namespace {
 
 // An answer longer than this is no disc's titles.
 constexpr qint64 maxAnswerBytes = 4 * 1024 * 1024;
-// How far Qt may read ahead of the program: the memory an answer takes stays within this of the cap.
-constexpr qint64 readAheadBytes = 64 * 1024;
 // A CDDB query may list many inexact matches; the chooser shows the first ones.
 constexpr std::size_t maxCddbReads = 10;
 
@@ -93,28 +89,13 @@ public:
             delete waitTimer_;
             waitTimer_ = nullptr;
         }
-        if (reply_) {
-            QNetworkReply* reply = reply_;
-            reply_ = nullptr;
-            reply->disconnect();
-            reply->abort();
-            reply->deleteLater();
-        }
-        if (timeout_) {
-            delete timeout_;
-            timeout_ = nullptr;
-        }
+        fetch_.cancel();
     }
 
     bool running() const { return running_; }
 
 private:
     using Handler = void (Impl::*)(int status, const QByteArray& body, const std::string& error);
-
-    QNetworkAccessManager& manager() {
-        if (!manager_) manager_ = std::make_unique<QNetworkAccessManager>();
-        return *manager_;
-    }
 
     void tell(const char* service) {
         if (progress_) progress_(service);
@@ -123,78 +104,22 @@ private:
     // Sends a GET and calls `handler` with the HTTP status and body, or with an error
     // (a transfer that failed, timed out or ran too long) and status 0.
     void get(const QUrl& url, bool musicBrainz, Handler handler) {
-        QNetworkRequest request(url);
+        FetchRequest request;
+        request.url = url.toString(QUrl::FullyEncoded).toStdString();
+        request.timeoutMs = services_.timeoutMs;
+        request.maxBytes = maxAnswerBytes;
+        request.tooLongText = "the answer was longer than any disc's titles";
+        request.redirects = Redirects::sameOrigin;
         if (musicBrainz) {
-            const std::string agent = services_.userAgent.empty() ? userAgentText() : services_.userAgent;
-            request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromStdString(agent));
-            request.setRawHeader("Accept", "application/json");
+            request.userAgent = services_.userAgent.empty() ? userAgentText() : services_.userAgent;
+            request.headers.emplace_back("Accept", "application/json");
             lastMusicBrainzRequest = std::chrono::steady_clock::now();
             musicBrainzAsked = true;
         } else {
-            request.setHeader(QNetworkRequest::UserAgentHeader, QString::fromStdString(userAgentText()));
+            request.userAgent = userAgentText();
         }
-        // Nothing about the user: a fixed language range instead of the desktop's locale,
-        // and answers uncompressed (they are small), so that the cap counts what is read.
-        request.setRawHeader("Accept-Language", "*");
-        request.setRawHeader("Accept-Encoding", "identity");
-        // No cookie is kept from an answer, nor sent.
-        request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-        request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-        // A redirect is followed only to the same scheme, host and port.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-        QNetworkReply* reply = manager().get(request);
-        reply_ = reply;
-        timedOut_ = false;
-        tooLong_ = false;
-        answer_.clear();
-        // Qt reads ahead of the program at most this much; what arrives is taken at once and
-        // the transfer ends as soon as it passes the cap.
-        reply->setReadBufferSize(readAheadBytes);
-        const unsigned generation = generation_;
-        timeout_ = new QTimer;
-        timeout_->setSingleShot(true);
-        QObject::connect(timeout_, &QTimer::timeout, [this, reply] {
-            timedOut_ = true;
-            reply->abort();
-        });
-        timeout_->start(services_.timeoutMs);
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] {
-            if (reply != reply_ || tooLong_) return;
-            answer_ += reply->read(maxAnswerBytes + 1 - answer_.size());
-            if (answer_.size() > maxAnswerBytes) {
-                tooLong_ = true;
-                answer_.clear();
-                reply->abort();
-            }
-        });
-        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, handler, generation] {
-            if (generation != generation_ || reply != reply_) return;
-            reply_ = nullptr;
-            // The time limit may be what aborted the transfer: its timer is still signalling.
-            timeout_->stop();
-            timeout_->deleteLater();
-            timeout_ = nullptr;
-            reply->deleteLater();
-            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            std::string error;
-            QByteArray body;
-            if (timedOut_) {
-                error = "no answer within " + std::to_string((services_.timeoutMs + 999) / 1000) + " s";
-            } else if (tooLong_) {
-                error = "the answer was longer than any disc's titles";
-            } else if (reply->error() == QNetworkReply::InsecureRedirectError) {
-                error = "redirected to another address, not followed";
-            } else if (status == 0 && reply->error() != QNetworkReply::NoError) {
-                error = reply->errorString().toStdString();
-            } else {
-                body = std::move(answer_) + reply->readAll();
-                answer_.clear();
-                if (body.size() > maxAnswerBytes) {
-                    body.clear();
-                    error = "the answer was longer than any disc's titles";
-                }
-            }
-            (this->*handler)(error.empty() ? status : 0, body, error);
+        fetch_.start(request, [this, handler](const FetchResult& result) {
+            (this->*handler)(result.status, QByteArray::fromStdString(result.body), result.error);
         });
     }
 
@@ -329,13 +254,8 @@ private:
     Progress progress_;
     bool running_ = false;
     unsigned generation_ = 0;
-    std::unique_ptr<QNetworkAccessManager> manager_;
-    QNetworkReply* reply_ = nullptr;
-    QTimer* timeout_ = nullptr;
+    HttpFetch fetch_;
     QTimer* waitTimer_ = nullptr;
-    bool timedOut_ = false;
-    bool tooLong_ = false;
-    QByteArray answer_;  // what the transfer under way has read so far
     std::string musicBrainzFailure_;
     std::string gnudbFailure_;
     std::vector<CddbEntry> cddbEntries_;

@@ -14,6 +14,12 @@ struct TitleMatch {
     std::string country;  // "GB", "" when unknown
     std::vector<std::string> trackTitles;  // [0] = track 1
     std::string source;   // "MusicBrainz", "gnudb"
+    // MusicBrainz only ("" and 0 when unknown): the release's ID, its full date, the
+    // medium's place among the release's media.
+    std::string releaseId;
+    std::string date;     // "1991-05-13"
+    int discNumber = 0;
+    int discTotal = 0;
 };
 
 }  // namespace lookup

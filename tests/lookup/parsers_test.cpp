@@ -20,6 +20,10 @@ TEST(MusicBrainzParser, OneReleaseWithCreditsAndTitlesInAnyScript) {
     EXPECT_EQ(m.year, "1991");
     EXPECT_EQ(m.country, "CZ");
     EXPECT_EQ(m.source, "MusicBrainz");
+    EXPECT_EQ(m.releaseId, "a1b2");
+    EXPECT_EQ(m.date, "1991-05-13");
+    EXPECT_EQ(m.discNumber, 1);
+    EXPECT_EQ(m.discTotal, 1);
     EXPECT_EQ(m.trackTitles, (std::vector<std::string>{"Furiant", "Dumka", "Σκοχτσνά", "ポルカ", "Sousedská €",
                                                         "Špacírka 🎻"}))
         << "an empty track title falls back to its recording's";
@@ -35,6 +39,8 @@ TEST(MusicBrainzParser, SeveralReleasesTakeTheMediumThatHoldsTheDisc) {
     EXPECT_EQ(matches[1].artist, "The Band feat. Guest");
     EXPECT_EQ(matches[1].year, "2003");
     EXPECT_EQ(matches[1].country, "XE");
+    EXPECT_EQ(matches[1].discNumber, 2) << "the medium that holds the disc";
+    EXPECT_EQ(matches[1].discTotal, 2);
     EXPECT_EQ(matches[1].trackTitles, (std::vector<std::string>{"B1", "B2", "B3", "B4", "B5", "B6"}));
 }
 

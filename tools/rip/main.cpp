@@ -23,6 +23,7 @@
 #include "platform/mci/cdio_disc.h"
 #include "platform/mci/drive.h"
 #include "platform/paths.h"
+#include "rip/accuraterip_lookup.h"
 #include "rip/catalog_titles.h"
 #include "rip/disc_source.h"
 #include "rip/rip_log.h"
@@ -120,7 +121,8 @@ rip::DiscTitles discTitles(const rip::DiscLayout& layout, const std::string& cat
     return rip::cdTextTitles(layout);
 }
 
-int ripDisc(const rip::SourceSpec& spec, const rip::RipSettings& settings, const std::string& catalogBase) {
+int ripDisc(const rip::SourceSpec& spec, const rip::RipSettings& settings, const std::string& catalogBase,
+            const std::string& dataDir) {
     std::string error;
     std::unique_ptr<rip::DiscSource> source = rip::openDiscSource(spec, error);
     if (!source) {
@@ -145,9 +147,15 @@ int ripDisc(const rip::SourceSpec& spec, const rip::RipSettings& settings, const
         std::fprintf(stderr, "sonavel-rip: %s\n", error.c_str());
         return 1;
     }
-    rip::AccurateRipAnswer answer;
-    answer.url = rip::accurateRipUrl(settings.accurateRipUrl, ripper.accurateRipIds());
-    answer.detail = "lookups are not allowed: lookup=1 in sonavel.ini allows them";
+    rip::OnlineService service;
+    service.allowed = settings.lookupAllowed;
+    service.accurateRipUrl = settings.accurateRipUrl;
+    service.coverArtUrl = settings.coverArtUrl;
+    service.timeoutMs = settings.timeoutSeconds * 1000;
+    service.cacheDirectory = dataDir;
+    const rip::AccurateRipAnswer answer = rip::lookUpAccurateRipAndWait(service, ripper.accurateRipIds());
+    if (answer.status == rip::AccurateRipAnswer::Status::failed)
+        std::fprintf(stderr, "sonavel-rip: AccurateRip: %s; the rip goes on unverified\n", answer.detail.c_str());
     const bool terminal = isatty(STDERR_FILENO) == 1;
     int lastTrack = -1;
     const auto progress = [&](const rip::RipProgress& p) {
@@ -168,6 +176,12 @@ int ripDisc(const rip::SourceSpec& spec, const rip::RipSettings& settings, const
     if (options.singleFile && !result.singleFile.empty() && result.outcome == rip::RipResult::Outcome::done)
         std::printf("%s/%s\n", options.outputDir.c_str(), result.singleFile.c_str());
     if (!result.logPath.empty()) std::printf("%s\n", result.logPath.c_str());
+    int accurate = 0;
+    for (const rip::TrackRip& t : result.tracks) accurate += t.done && t.match.confidence > 0;
+    if (answer.status == rip::AccurateRipAnswer::Status::found || accurate > 0)
+        std::fprintf(stderr, "AccurateRip: %d of %zu tracks accurately ripped\n", accurate, result.tracks.size());
+    else if (answer.status == rip::AccurateRipAnswer::Status::notInDatabase)
+        std::fprintf(stderr, "AccurateRip: the disc is not in the database\n");
     if (!result.cuePath.empty()) std::printf("%s\n", result.cuePath.c_str());
     switch (result.outcome) {
     case rip::RipResult::Outcome::done: return 0;
@@ -257,5 +271,5 @@ int main(int argc, char** argv) {
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 
-    return ripDisc(spec, settings, catalogBase.empty() ? dataDir + "cddat" : catalogBase);
+    return ripDisc(spec, settings, catalogBase.empty() ? dataDir + "cddat" : catalogBase, dataDir);
 }
