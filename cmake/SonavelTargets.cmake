@@ -30,3 +30,15 @@ function(sonavel_tests name dir)
     PROPERTIES TIMEOUT 300
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen\\;SONAVEL_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}\\;SONAVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+
+# sonavel_directory_targets(DIR OUT)
+# Every target defined in DIR and the directories below it, into the variable OUT.
+function(sonavel_directory_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirectories})
+    sonavel_directory_targets(${sub} more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
