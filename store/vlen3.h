@@ -7,7 +7,8 @@
 // "vlen3" (or "vlmu" for the multi-user routines of vlmu.h) and its function
 // number, and returns -1 (or null). Bytes read from either file are untrusted:
 // a header, map entry or free list that cannot be right fails with 435
-// "mapper or store corrupt" or 438 "integrity check failed on read".
+// kErrVlCorrupt "mapper or store corrupt" or 438 kErrVlIntegrity "integrity
+// check failed on read".
 //
 // One thread per process; a handle is used by one thread.
 #pragma once
