@@ -293,7 +293,7 @@ void OnPauseBlink() {
 namespace {
 
 struct ClickArea {
-    std::int32_t left, right, top, bottom;
+    PanelArea area;
     int command;
 };
 
@@ -301,11 +301,11 @@ enum ClickCommand { rewindCmd, ffCmd, prevCmd, nextCmd, playCmd, pauseCmd, stopC
                     shuffleCmd, programCmd, repeatCmd };
 
 constexpr ClickArea clickTable[] = {
-    {150, 194, 96, 122, rewindCmd},  {204, 248, 96, 122, ffCmd},      {261, 305, 96, 122, prevCmd},
-    {314, 358, 96, 122, nextCmd},    {150, 248, 133, 159, playCmd},   {261, 305, 133, 159, pauseCmd},
-    {314, 358, 133, 159, stopCmd},   {374, 418, 133, 159, ejectCmd},  {431, 568, 23, 110, gridCmd},
-    {83, 135, 97, 109, lapRemCmd},   {83, 135, 117, 129, shuffleCmd}, {83, 135, 135, 149, programCmd},
-    {432, 484, 127, 139, repeatCmd},
+    {{150, 194, 96, 122}, rewindCmd},  {{204, 248, 96, 122}, ffCmd},      {{261, 305, 96, 122}, prevCmd},
+    {{314, 358, 96, 122}, nextCmd},    {{150, 248, 133, 159}, playCmd},   {{261, 305, 133, 159}, pauseCmd},
+    {{314, 358, 133, 159}, stopCmd},   {{374, 418, 133, 159}, ejectCmd},  {{431, 568, 23, 110}, gridCmd},
+    {{83, 135, 97, 109}, lapRemCmd},   {{83, 135, 117, 129}, shuffleCmd}, {{83, 135, 135, 149}, programCmd},
+    {{432, 484, 127, 139}, repeatCmd},
 };
 
 void runClick(int command, std::int32_t x, std::int32_t y) {
@@ -331,20 +331,58 @@ void runClick(int command, std::int32_t x, std::int32_t y) {
 }
 
 bool within(std::int32_t v, std::int32_t lo, std::int32_t hi) { return v >= lo && v <= hi; }
+bool within(std::int32_t x, std::int32_t y, const PanelArea& a) { return within(x, a.left, a.right) && within(y, a.top, a.bottom); }
+
+// The areas outside the click table: the tens cell (the grid's twentieth place), the
+// plus-ten area below it and the small-window arrow.
+constexpr PanelArea tensCellArea{547, 568, 101, 110};
+constexpr PanelArea plusTenArea{547, 568, 127, 136};
+constexpr PanelArea arrowArea{570, 589, 175, 191};
 
 }  // namespace
+
+PanelArea panelButtonArea(PanelButton button) {
+    auto fromTable = [](int command) {
+        for (const ClickArea& entry : clickTable)
+            if (entry.command == command) return entry.area;
+        return PanelArea{};
+    };
+    switch (button) {
+    case PanelButton::rewind: return fromTable(rewindCmd);
+    case PanelButton::fastForward: return fromTable(ffCmd);
+    case PanelButton::previousTrack: return fromTable(prevCmd);
+    case PanelButton::nextTrack: return fromTable(nextCmd);
+    case PanelButton::play: return fromTable(playCmd);
+    case PanelButton::pause: return fromTable(pauseCmd);
+    case PanelButton::stop: return fromTable(stopCmd);
+    case PanelButton::eject: return fromTable(ejectCmd);
+    case PanelButton::lapRem: return fromTable(lapRemCmd);
+    case PanelButton::shuffle: return fromTable(shuffleCmd);
+    case PanelButton::program: return fromTable(programCmd);
+    case PanelButton::repeat: return fromTable(repeatCmd);
+    case PanelButton::plusTen: return plusTenArea;
+    case PanelButton::tensCell: return tensCellArea;
+    case PanelButton::arrow: return arrowArea;
+    }
+    return {};
+}
+
+PanelArea trackCellArea(int cell) {
+    if (cell < 0 || cell >= 19) return {};
+    return {cellColumns[cell % 5][0], cellColumns[cell % 5][1], cellRows[cell / 5][0], cellRows[cell / 5][1]};
+}
 
 void OnPanelClick(std::int32_t x, std::int32_t y) {
     display.clickedTrack = -1;
     bool handled = false;
     for (const ClickArea& area : clickTable) {
-        if (within(x, area.left, area.right) && within(y, area.top, area.bottom)) {
+        if (within(x, y, area.area)) {
             runClick(area.command, x, y);
             handled = true;
             break;
         }
     }
-    if (within(x, 547, 568) && within(y, 101, 110) && display.tensPrefix != 0) {
+    if (within(x, y, tensCellArea) && display.tensPrefix != 0) {
         const int first = 10 * display.tensPrefix;
         int i = 0;
         for (int t = first; t <= discToc.trackCount - 1 && i < playOrderSize; ++t) playOrder[i++] = std::int16_t(t);
@@ -354,8 +392,8 @@ void OnPanelClick(std::int32_t x, std::int32_t y) {
         RefreshDisplay();
         handled = true;
     }
-    if (within(x, 570, 589) && within(y, 175, 191)) ToggleSmallWindow();
-    if (within(x, 547, 568) && within(y, 127, 136) && display.tensPrefix < discToc.trackCount / 10) {
+    if (within(x, y, arrowArea)) ToggleSmallWindow();
+    if (within(x, y, plusTenArea) && display.tensPrefix < discToc.trackCount / 10) {
         ++display.tensPrefix;
         RefreshDisplay();
     }
@@ -368,7 +406,7 @@ void OnTrackCell(std::int32_t x, std::int32_t y) {
     for (int row = 0; row < 4 && cell < 0; ++row)
         for (int column = 0; column < 5; ++column) {
             if (row == 3 && column == 4) break;  // the tens cell
-            if (within(x, cellColumns[column][0], cellColumns[column][1]) && within(y, cellRows[row][0], cellRows[row][1])) {
+            if (within(x, y, trackCellArea(row * 5 + column))) {
                 cell = row * 5 + column;
                 break;
             }

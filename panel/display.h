@@ -38,6 +38,16 @@ std::string formatTime(std::int32_t ms);
 // The paint message of the main window: the static panel.
 void paintPanel(plat::WindowHandle window);
 
+// Where the panel's buttons and cells lie (client coordinates, all bounds included):
+// the places a click starts them.
+struct PanelArea {
+    std::int32_t left, right, top, bottom;
+};
+enum class PanelButton { rewind, fastForward, previousTrack, nextTrack, play, pause, stop, eject, lapRem, shuffle,
+                         program, repeat, plusTen, tensCell, arrow };
+PanelArea panelButtonArea(PanelButton button);
+PanelArea trackCellArea(int cell);  // 0 … 18, row by row
+
 // A left-button press on the panel at (x, y) in client coordinates.
 void OnPanelClick(std::int32_t x, std::int32_t y);
 void OnTrackCell(std::int32_t x, std::int32_t y);

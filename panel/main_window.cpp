@@ -12,9 +12,11 @@
 #include "catalog/working_copy.h"
 #include "panel/dialogs.h"
 #include "panel/display.h"
+#include "panel/panel_access.h"
 #include "panel/resources/strings.h"
 #include "panel/title_lookup.h"
 #include "panel/window_place.h"
+#include "platform/accessible.h"
 #include "platform/control.h"
 #include "platform/menu.h"
 #include "platform/message.h"
@@ -67,23 +69,40 @@ void setRowLabel(std::uint16_t id, int number) {
     plat::setDialogItemText(appState.mainWindow, id, text);
 }
 
+// The accessible names of the track fields follow the page: "Track 3 title".
+void nameTrackFields() {
+    for (int k = 1; k <= 10; ++k)
+        plat::setAccessibleName(plat::dialogItem(appState.mainWindow, std::uint16_t(199 + k)),
+                                titleFieldName(trackOfField(std::uint16_t(199 + k))));
+}
+
 void createTitleArea() {
     mainWindow.normalFont = plat::createFont(18, 0, "ms sans serif");
     mainWindow.boldFont = plat::createFont(18, 700, "ms sans serif");
-    makeChild("static", loadText(str::artist) + ":", plat::style::textRight, 2, 211, 43, 20, 0, mainWindow.boldFont);
-    makeChild("static", loadText(str::title) + ":", plat::style::textRight, 292, 211, 38, 20, 0, mainWindow.boldFont);
-    makeField(50, 207, ctl::artist, mainWindow.boldFont);
-    makeField(335, 207, ctl::title, mainWindow.boldFont);
+    const plat::WindowHandle artistLabel =
+        makeChild("static", loadText(str::artist) + ":", plat::style::textRight, 2, 211, 43, 20, 0, mainWindow.boldFont);
+    const plat::WindowHandle titleLabel =
+        makeChild("static", loadText(str::title) + ":", plat::style::textRight, 292, 211, 38, 20, 0, mainWindow.boldFont);
+    const plat::WindowHandle artistField = makeField(50, 207, ctl::artist, mainWindow.boldFont);
+    const plat::WindowHandle titleField = makeField(335, 207, ctl::title, mainWindow.boldFont);
+    plat::setLabelFor(artistLabel, artistField);
+    plat::setLabelFor(titleLabel, titleField);
+    plat::setAccessibleName(artistField, loadText(str::artist));
+    plat::setAccessibleName(titleField, loadText(str::title));
     for (int j = 0; j < rows; ++j) {
         const std::uint16_t left = std::uint16_t(ctl::firstRowLabel + 2 * j);
-        makeChild("static", "", plat::style::textRight, 2, 241 + 28 * j, 42, 23, left, mainWindow.normalFont);
+        const plat::WindowHandle leftLabel =
+            makeChild("static", "", plat::style::textRight, 2, 241 + 28 * j, 42, 23, left, mainWindow.normalFont);
         setRowLabel(left, 2 * j + 1);
-        makeChild("static", "", plat::style::textRight, 292, 241 + 28 * j, 38, 23, std::uint16_t(left + 1),
-                  mainWindow.normalFont);
+        const plat::WindowHandle rightLabel = makeChild("static", "", plat::style::textRight, 292, 241 + 28 * j, 38, 23,
+                                                        std::uint16_t(left + 1), mainWindow.normalFont);
         setRowLabel(std::uint16_t(left + 1), 2 * j + 2);
-        makeField(50, 237 + 28 * j, std::uint16_t(ctl::firstTrackField + 2 * j), mainWindow.normalFont);
-        makeField(335, 237 + 28 * j, std::uint16_t(ctl::firstTrackField + 2 * j + 1), mainWindow.normalFont);
+        plat::setLabelFor(leftLabel,
+                          makeField(50, 237 + 28 * j, std::uint16_t(ctl::firstTrackField + 2 * j), mainWindow.normalFont));
+        plat::setLabelFor(rightLabel, makeField(335, 237 + 28 * j, std::uint16_t(ctl::firstTrackField + 2 * j + 1),
+                                                mainWindow.normalFont));
     }
+    nameTrackFields();
     makeChild("scrollbar", "", plat::style::disabled, 579, 236, 18, 137, ctl::pageScrollBar, 0);
 }
 
@@ -103,6 +122,7 @@ plat::LResult onCreate(plat::WindowHandle window) {
     plat::drawMenuBar(window);
     appState.startActionPending = settings.onstart;
     showDisc();
+    UpdatePanelAccessibility();
     return 0;
 }
 
@@ -217,6 +237,7 @@ void refillTitleFields() {
         plat::setDialogItemText(w, std::uint16_t(199 + k), track >= 1 && track <= maxTracks ? trackTitles[track] : "");
         setRowLabel(std::uint16_t(499 + k), track);
     }
+    nameTrackFields();
 }
 
 void onVScroll(plat::WindowHandle window, plat::WParam wParam) {
@@ -386,17 +407,20 @@ plat::LResult MAINWNDPROC(plat::WindowHandle window, std::uint32_t message, plat
     case plat::msg::Command:
         onCommand(window, wParam, lParam);
         playerStateChanged();
+        UpdatePanelAccessibility();
         return 0;
     case plat::msg::Timer:
         if (wParam == pollTimerId) OnTimerTick();
         else if (wParam == pauseBlinkTimerId) OnPauseBlink();
         playerStateChanged();
+        UpdatePanelAccessibility();
         return 0;
     case plat::msg::VScroll: onVScroll(window, wParam); return 0;
     case plat::msg::InitMenu: updateMenuStates(); return 0;
     case plat::msg::LButtonDown:
         OnPanelClick(plat::lowWord(std::uintptr_t(lParam)), plat::highWord(std::uintptr_t(lParam)));
         playerStateChanged();
+        UpdatePanelAccessibility();
         return 0;
     default: return plat::defWindowProc(window, message, wParam, lParam);
     }

@@ -5,6 +5,7 @@
 #include <QFont>
 
 
+#include "platform/accessible_internal.h"
 #include "platform/core_state.h"
 #include "platform/session.h"
 #include "platform/text/codepage.h"
@@ -24,6 +25,7 @@ void createApplication(int& argc, char** argv) {
     QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans", "Nimbus Sans", "Arial"});
     QFont::insertSubstitutions("Helv", {"Liberation Sans", "DejaVu Sans", "Nimbus Sans"});
     installInputFilter();
+    installAccessibility();
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/accessible.h"
 #include "platform/control.h"
 #include "platform/paint.h"
 #include "platform/testing.h"
@@ -61,6 +62,8 @@ struct WindowRecord {
     QPointer<QMenuBar> cornerBar;  // holds the popup kept at the right edge
     QButtonGroup* openRadioGroup = nullptr;  // radio buttons join it until the next group mark
     bool wasMinimized = false;
+    std::vector<PaintedControl> painted;  // the client area's painted parts, for screen readers
+    bool paintedFixed = false;            // their number is set
 
     // Controls.
     FontHandle font = 0;

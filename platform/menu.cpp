@@ -32,6 +32,7 @@ struct MenuRecord {
     WindowHandle window = 0;   // the window whose bar this is (or holds it)
     MenuHandle parent = 0;     // the menu holding this popup
     QPointer<QMenu> qmenu;     // a popup's Qt menu, built as it opens
+    bool rebuildQueued = false;
 };
 
 std::map<MenuHandle, MenuRecord>& menus() {
@@ -67,17 +68,18 @@ void buildItems(MenuHandle menu, const std::vector<MenuTemplateItem>& items) {
 struct Found {
     MenuRecord* menu = nullptr;
     std::size_t index = 0;
+    MenuHandle handle = 0;
 };
 Found findItem(MenuHandle menu, std::uint32_t item, By by) {
     MenuRecord* record = findMenu(menu);
     if (!record) return {};
-    if (by == By::position) return item < record->items.size() ? Found{record, item} : Found{};
+    if (by == By::position) return item < record->items.size() ? Found{record, item, menu} : Found{};
     for (std::size_t i = 0; i < record->items.size(); ++i) {
         const MenuItem& it = record->items[i];
         if (it.popup) {
             if (Found inner = findItem(it.popup, item, by); inner.menu) return inner;
         } else if (!(it.flags & mf::separator) && it.id == item) {
-            return Found{record, i};
+            return Found{record, i, menu};
         }
     }
     return {};
@@ -128,6 +130,31 @@ void closeMenus(QMenu* menu) {
 }
 
 QMenu* qtMenuOf(MenuHandle popup, QWidget* parent);
+
+// The corner of the menu bar holds this placeholder of the corner bar's size; the
+// corner bar, a sibling of the menu bar, lies over it wherever the bar places it.
+class CornerPlace final : public QWidget {
+public:
+    CornerPlace(QMenuBar* bar, QMenuBar* cornerBar) : QWidget(bar), cornerBar_(cornerBar) {}
+    void setHint(QSize size) {
+        hint_ = size;
+        setFixedSize(size);
+    }
+    QSize sizeHint() const override { return hint_; }
+    void follow() {
+        if (!cornerBar_ || !cornerBar_->parentWidget()) return;
+        cornerBar_->setGeometry(QRect(mapTo(cornerBar_->parentWidget(), QPoint(0, 0)), size()));
+        cornerBar_->raise();
+    }
+
+protected:
+    void moveEvent(QMoveEvent*) override { follow(); }
+    void resizeEvent(QResizeEvent*) override { follow(); }
+
+private:
+    QPointer<QMenuBar> cornerBar_;
+    QSize hint_{0, 0};
+};
 
 // Fills a popup's Qt menu from its items: a plain list, or a grid whose columns start
 // at the items marked as column breaks.
@@ -186,6 +213,7 @@ void rebuildPopup(MenuHandle popup) {
             action = sub->menuAction();
             action->setText(toQt(item.text));
             qmenu->addAction(action);
+            rebuildPopup(item.popup);
         } else {
             action = qmenu->addAction(toQt(item.text));
             const std::uint16_t id = item.id;
@@ -198,6 +226,23 @@ void rebuildPopup(MenuHandle popup) {
         action->setProperty("platMenuPosition", int(&item - record->items.data()));
         action->setEnabled(!(item.flags & (mf::grayed | mf::disabled)));
     }
+}
+
+// A popup whose items changed shows them from the next turn of the event loop
+// (several changes, one rebuild); an open popup waits for its next opening.
+void popupChanged(MenuHandle popup) {
+    MenuRecord* record = findMenu(popup);
+    if (!record || record->bar || !record->qmenu || record->rebuildQueued) return;
+    record->rebuildQueued = true;
+    QMetaObject::invokeMethod(
+        record->qmenu.data(),
+        [popup] {
+            MenuRecord* r = findMenu(popup);
+            if (!r) return;
+            r->rebuildQueued = false;
+            if (r->qmenu && !r->qmenu->isVisible()) rebuildPopup(popup);
+        },
+        Qt::QueuedConnection);
 }
 
 // A popup about to open: the program gets InitMenu (bar popups) and InitMenuPopup, then
@@ -252,8 +297,11 @@ void attachMenuBar(WindowRecord* record, MenuHandle menu) {
     setOwner(menu, record->handle);
     if (!record->menuBar) {
         record->menuBar = new QMenuBar(record->widget);
-        record->cornerBar = new QMenuBar(record->menuBar);
-        record->menuBar->setCornerWidget(record->cornerBar, Qt::TopRightCorner);
+        // The popup kept at the right edge has a bar of its own, a sibling of the menu
+        // bar (so that screen readers find it beside it) lying where the menu bar
+        // places its corner: over a placeholder of the same size.
+        record->cornerBar = new QMenuBar(record->widget);
+        record->menuBar->setCornerWidget(new CornerPlace(record->menuBar, record->cornerBar), Qt::TopRightCorner);
         record->menuBar->setNativeMenuBar(false);
         record->cornerBar->setNativeMenuBar(false);
     }
@@ -387,13 +435,22 @@ bool drawMenuBar(WindowHandle window) {
         action->setProperty("platBarPosition", int(i));
         action->setEnabled(!(item.flags & (mf::grayed | mf::disabled)));
     }
+    auto* place = static_cast<CornerPlace*>(record->menuBar->cornerWidget(Qt::TopRightCorner));
     record->cornerBar->setVisible(hasCorner);
     record->cornerBar->adjustSize();
-    // The bar placed its corner while the corner was still empty: place it again.
-    record->menuBar->setCornerWidget(record->cornerBar, Qt::TopRightCorner);
+    if (place) {
+        place->setHint(record->cornerBar->sizeHint());
+        place->setVisible(hasCorner);
+        // The bar placed its corner while the corner was still empty: place it again.
+        record->menuBar->setCornerWidget(place, Qt::TopRightCorner);
+    }
     QResizeEvent relayout(record->menuBar->size(), record->menuBar->size());
     QCoreApplication::sendEvent(record->menuBar, &relayout);
     record->menuBar->update();
+    if (place) place->follow();
+    // Every popup holds its items before it opens, so that screen readers list them.
+    for (const MenuItem& item : bar->items)
+        if (item.popup) rebuildPopup(item.popup);
     return true;
 }
 
@@ -427,6 +484,7 @@ std::int32_t enableMenuItem(MenuHandle menu, std::uint32_t item, By by, std::uin
     MenuItem& it = found.menu->items[found.index];
     const std::int32_t previous = std::int32_t(it.flags & (mf::grayed | mf::disabled));
     it.flags = (it.flags & ~(mf::grayed | mf::disabled)) | (state & (mf::grayed | mf::disabled));
+    popupChanged(found.handle);
     return previous;
 }
 
@@ -436,6 +494,7 @@ std::int32_t checkMenuItem(MenuHandle menu, std::uint32_t item, By by, bool chec
     MenuItem& it = found.menu->items[found.index];
     const std::int32_t previous = std::int32_t(it.flags & mf::checked);
     it.flags = checked ? (it.flags | mf::checked) : (it.flags & ~mf::checked);
+    popupChanged(found.handle);
     return previous;
 }
 
@@ -461,6 +520,7 @@ bool appendMenu(MenuHandle menu, std::uint32_t flags, std::uint32_t idOrPopup, c
         item.id = std::uint16_t(idOrPopup);
     }
     record->items.push_back(item);
+    popupChanged(menu);
     return true;
 }
 
@@ -470,6 +530,7 @@ bool deleteMenu(MenuHandle menu, std::uint32_t item, By by) {
     const MenuHandle popup = found.menu->items[found.index].popup;
     found.menu->items.erase(found.menu->items.begin() + std::ptrdiff_t(found.index));
     if (popup) destroyMenuTree(popup);
+    popupChanged(found.handle);
     return true;
 }
 

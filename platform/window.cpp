@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/accessible_internal.h"
 #include "platform/app.h"
 #include "platform/core_state.h"
 #include "platform/menu.h"
@@ -339,6 +340,7 @@ WindowHandle createWindow(const std::string& className, const std::string& text,
 
     auto* frame = new FrameWidget();
     auto* client = new ClientWidget(frame);
+    markProgramWindow(frame, client);
     Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint;
     if (style & style::caption) flags |= Qt::WindowTitleHint;
     if (style & style::systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;

@@ -1,0 +1,228 @@
+#include "platform/accessible.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QLabel>
+#include <QPointer>
+#include <QWidget>
+#include <QWindow>
+
+#include "platform/accessible_internal.h"
+#include "platform/core_state.h"
+#include "platform/message.h"
+
+namespace plat {
+namespace internal {
+namespace {
+
+const char* const roleProperty = "platAccessibleRole";
+
+WindowRecord* recordOfClient(const QWidget* client) {
+    WindowRecord* record = findWindowOf(client);
+    return record && record->topLevel && record->client == client ? record : nullptr;
+}
+
+// One painted part of a client area. It lives in the accessibility cache, which
+// deletes it; the client's interface deletes it first when the client goes.
+class PaintedAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    PaintedAccessible(QWidget* client, int index) : client_(client), index_(index) {}
+
+    bool isValid() const override { return control() != nullptr; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return client_ ? client_->window()->windowHandle() : nullptr; }
+
+    QAccessibleInterface* parent() const override { return client_ ? QAccessible::queryAccessibleInterface(client_) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override {
+        const PaintedControl* c = control();
+        return c && t == QAccessible::Name ? toQt(c->name) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override {
+        const PaintedControl* c = control();
+        if (!c || !client_) return {};
+        return QRect(client_->mapToGlobal(QPoint(c->rect.left, c->rect.top)), QSize(c->rect.width(), c->rect.height()));
+    }
+    QAccessible::Role role() const override {
+        const PaintedControl* c = control();
+        return c && c->kind == PaintedKind::text ? QAccessible::StaticText : QAccessible::Button;
+    }
+    QAccessible::State state() const override { return stateOf(control(), client_); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        const PaintedControl* c = control();
+        const bool pressable = c && c->kind != PaintedKind::text;
+        return type == QAccessible::ActionInterface && pressable ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+
+    QStringList actionNames() const override {
+        const PaintedControl* c = control();
+        return c && c->kind != PaintedKind::text ? QStringList{pressAction()} : QStringList{};
+    }
+    void doAction(const QString& action) override {
+        const PaintedControl* c = control();
+        WindowRecord* record = recordOfClient(client_);
+        if (!c || !record || c->kind == PaintedKind::text || action != pressAction()) return;
+        postMessage(record->handle, msg::LButtonDown, 1, makeLong(std::uint16_t(c->click.x), std::uint16_t(c->click.y)));
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    static QAccessible::State stateOf(const PaintedControl* c, const QWidget* client) {
+        QAccessible::State state;
+        if (!c) {
+            state.invalid = true;
+            return state;
+        }
+        state.disabled = !c->enabled;
+        state.invisible = !client || !client->isVisible() || !QRect(QPoint(0, 0), client->size()).intersects(
+                                                                 QRect(c->rect.left, c->rect.top, c->rect.width(), c->rect.height()));
+        if (c->kind == PaintedKind::toggle) {
+            state.checkable = true;
+            state.checked = c->checked;
+            state.pressed = c->checked;
+        }
+        if (c->kind == PaintedKind::text) state.readOnly = true;
+        return state;
+    }
+
+private:
+    const PaintedControl* control() const {
+        WindowRecord* record = recordOfClient(client_);
+        if (!record || index_ < 0 || std::size_t(index_) >= record->painted.size()) return nullptr;
+        return &record->painted[std::size_t(index_)];
+    }
+    QPointer<QWidget> client_;
+    int index_;
+};
+
+// A program window's client area: its painted parts, then its controls.
+class ClientAccessible final : public QAccessibleWidget {
+public:
+    explicit ClientAccessible(QWidget* client) : QAccessibleWidget(client, QAccessible::Client) {}
+    ~ClientAccessible() override {
+        for (QAccessible::Id id : ids_) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return paintedCount() + QAccessibleWidget::childCount(); }
+    QAccessibleInterface* child(int index) const override {
+        const int painted = paintedCount();
+        if (index < 0) return nullptr;
+        if (index < painted) return paintedChild(index);
+        return QAccessibleWidget::child(index - painted);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (std::size_t i = 0; i < ids_.size(); ++i)
+            if (QAccessible::accessibleInterface(ids_[i]) == child) return int(i);
+        const int index = QAccessibleWidget::indexOfChild(child);
+        return index < 0 ? -1 : index + paintedCount();
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0; i < childCount(); ++i) {
+            QAccessibleInterface* c = child(i);
+            if (c && c->isValid() && !c->state().invisible && c->rect().contains(x, y)) return c;
+        }
+        return nullptr;
+    }
+
+    // The interface of painted part `index`, made and registered once.
+    QAccessibleInterface* paintedChild(int index) const {
+        while (int(ids_.size()) <= index) {
+            auto* iface = new PaintedAccessible(widget(), int(ids_.size()));
+            ids_.push_back(QAccessible::registerAccessibleInterface(iface));
+        }
+        return QAccessible::accessibleInterface(ids_[std::size_t(index)]);
+    }
+    // The painted part's interface when one was made (listeners may know it).
+    QAccessibleInterface* madeChild(int index) const {
+        return index < int(ids_.size()) ? QAccessible::accessibleInterface(ids_[std::size_t(index)]) : nullptr;
+    }
+
+private:
+    int paintedCount() const {
+        WindowRecord* record = recordOfClient(widget());
+        return record ? int(record->painted.size()) : 0;
+    }
+    mutable std::vector<QAccessible::Id> ids_;
+};
+
+QAccessibleInterface* factory(const QString&, QObject* object) {
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    const QByteArray role = object->property(roleProperty).toByteArray();
+    if (role == "frame") return new QAccessibleWidget(widget, QAccessible::Window);
+    if (role == "client") return new ClientAccessible(widget);
+    return nullptr;
+}
+
+bool sameState(const PaintedControl& a, const PaintedControl& b) {
+    return a.enabled == b.enabled && a.checked == b.checked && a.kind == b.kind;
+}
+
+}  // namespace
+
+void installAccessibility() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    QAccessible::installFactory(factory);
+}
+
+void markProgramWindow(QWidget* frame, QWidget* client) {
+    installAccessibility();
+    frame->setProperty(roleProperty, QByteArray("frame"));
+    client->setProperty(roleProperty, QByteArray("client"));
+}
+
+}  // namespace internal
+
+using namespace internal;
+
+bool setPaintedControls(WindowHandle window, const std::vector<PaintedControl>& controls) {
+    WindowRecord* record = findWindow(window);
+    if (!record || !record->topLevel || record->layerOwned || !record->client) return false;
+    if (record->paintedFixed && controls.size() != record->painted.size()) return false;
+    const std::vector<PaintedControl> before = record->painted;
+    const bool first = !record->paintedFixed;
+    record->painted = controls;
+    record->paintedFixed = true;
+    if (first || !QAccessible::isActive()) return true;
+    auto* client = dynamic_cast<ClientAccessible*>(QAccessible::queryAccessibleInterface(record->client));
+    if (!client) return true;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        QAccessibleInterface* iface = client->madeChild(int(i));
+        if (!iface) continue;
+        if (controls[i].announceName && controls[i].name != before[i].name) {
+            QAccessibleEvent event(iface, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+        if (!sameState(controls[i], before[i])) {
+            const QAccessible::State old = PaintedAccessible::stateOf(&before[i], record->client);
+            const QAccessible::State now = iface->state();
+            QAccessible::State changed;
+            changed.disabled = old.disabled != now.disabled;
+            changed.checked = old.checked != now.checked;
+            changed.pressed = old.pressed != now.pressed;
+            QAccessibleStateChangeEvent event(iface, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    return true;
+}
+
+void setAccessibleName(WindowHandle window, const std::string& name) {
+    if (QWidget* widget = widgetOf(window); widget && widget->accessibleName() != toQt(name))
+        widget->setAccessibleName(toQt(name));
+}
+
+void setLabelFor(WindowHandle label, WindowHandle control) {
+    auto* text = qobject_cast<QLabel*>(widgetOf(label));
+    QWidget* target = widgetOf(control);
+    if (text && target) text->setBuddy(target);
+}
+
+}  // namespace plat
