@@ -19,6 +19,7 @@ packages=(
   libflac-dev flac
   xvfb xauth xdotool x11-apps
   dbus-daemon playerctl desktop-file-utils appstream libglib2.0-bin
+  at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev libfuzzer-14-dev
 )
 

@@ -1,0 +1,127 @@
+# Reads the player's accessible tree as a screen reader does (AT-SPI through
+# pyatspi), presses the panel's "Play" through its accessible action and waits for
+# the LCD to say, in a name-changed event, that a track plays. Run by tests/app/accessibility_test.cpp on the
+# test's own buses; prints one line per object:
+#   node <depth>|<role>|<name>|<states>|<actions>|<labelled by>
+# then "pressed Play" and "lcd <name>". Exits 1 with a "failed: ..." line when
+# something does not come in time.
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+DEADLINE_S = 20
+
+
+def fail(message):
+    print("failed: " + message, flush=True)
+    sys.exit(1)
+
+
+def wait_for(what, find, seconds=DEADLINE_S):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = find()
+        if found:
+            return found
+        time.sleep(0.1)
+    fail("no " + what + " within %d s" % seconds)
+
+
+def player_frame():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        if app is None or app.name != "sonavel":
+            continue
+        for j in range(app.childCount):
+            frame = app.getChildAtIndex(j)
+            if frame is not None and frame.getRoleName() == "frame" and frame.name.startswith("Sonavel"):
+                return frame
+    return None
+
+
+STATES = [(pyatspi.STATE_SENSITIVE, "sensitive"), (pyatspi.STATE_CHECKABLE, "checkable"),
+          (pyatspi.STATE_CHECKED, "checked"), (pyatspi.STATE_FOCUSABLE, "focusable")]
+
+
+def describe(acc):
+    states = acc.getState()
+    state_names = ",".join(name for state, name in STATES if states.contains(state))
+    actions = ""
+    try:
+        action = acc.queryAction()
+        actions = ",".join(action.getName(i) for i in range(action.nActions))
+    except NotImplementedError:
+        pass
+    labels = []
+    for relation in acc.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            labels += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return "|".join([acc.getRoleName(), acc.name, state_names, actions, ",".join(labels)])
+
+
+def walk(acc, depth, visit):
+    visit(acc, depth)
+    for i in range(acc.childCount):
+        child = acc.getChildAtIndex(i)
+        if child is not None:
+            walk(child, depth + 1, visit)
+
+
+def find_named(root, role, name):
+    found = []
+    walk(root, 0, lambda acc, depth: found.append(acc) if acc.getRoleName() == role and acc.name == name else None)
+    return found[0] if found else None
+
+
+def find_lcd(root):
+    # The LCD is the first child of the client area: a label before the buttons.
+    for i in range(root.childCount):
+        client = root.getChildAtIndex(i)
+        if client is not None and client.getRoleName() == "filler" and client.childCount > 0:
+            first = client.getChildAtIndex(0)
+            return first if first is not None and first.getRoleName() == "label" else None
+    return None
+
+
+def main():
+    frame = wait_for("player window on the accessibility bus", player_frame)
+    display = wait_for("LCD", lambda: find_lcd(frame))
+
+    def current_name():
+        display.clear_cache()
+        return display.name
+
+    # The first poll of the drive registers the disc.
+    wait_for("disc on the LCD", lambda: current_name() not in ("", "No disc"))
+    walk(frame, 0, lambda acc, depth: print("node %d|%s" % (depth, describe(acc))))
+    play = find_named(frame, "push button", "Play")
+    if play is None:
+        fail("no button Play")
+    action = play.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    if "Press" not in names:
+        fail("Play has no Press action: %s" % names)
+    # As a screen reader does, hear of the LCD's new name through its event.
+    loop = GLib.MainLoop()
+    heard = []
+
+    def on_name(event):
+        if event.source == display and event.source.name.startswith("Track "):
+            heard.append(event.source.name)
+            loop.quit()
+
+    pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+    action.doAction(names.index("Press"))
+    print("pressed Play", flush=True)
+    GLib.timeout_add_seconds(DEADLINE_S, loop.quit)
+    loop.run()
+    pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
+    if not heard:
+        fail("no name change of the LCD naming a playing track within %d s (it says %r)" % (DEADLINE_S, display.name))
+    print("lcd " + heard[0], flush=True)
+
+
+main()
