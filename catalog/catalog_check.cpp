@@ -6,6 +6,7 @@
 #include "store/errors.h"
 #include "store/flen3.h"
 #include "store/isamv3.h"
+#include "store/names.h"
 #include "store/vlen3.h"
 
 namespace {
@@ -98,6 +99,14 @@ SetRepair repairCatalog(const std::string& base) {
     options.maxLength = catalogMaxRecord;
     options.granule = catalogGranule;
     return repairVlSet(base, options);
+}
+
+std::vector<std::string> missingCatalogFiles(const std::string& base) {
+    std::vector<std::string> missing;
+    const std::string name = base.substr(base.find_last_of('/') + 1);
+    for (const char* ext : {".st", ".mp", ".nx"})
+        if (existingSetFile(base, ext).empty()) missing.push_back(name + ext);
+    return missing;
 }
 
 bool isDamageCode(std::int16_t code) {

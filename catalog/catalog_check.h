@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "store/setcheck.h"
 #include "store/setrepair.h"
@@ -23,6 +24,11 @@ SetCheck verifyCatalog(const std::string& base);
 // Repairs it: a copy of the damaged files first, then the catalog rebuilt from the
 // records its map and store hold.
 SetRepair repairCatalog(const std::string& base);
+
+// The files of the catalog `base` (".st", ".mp", ".nx", found under the names the store
+// opens, capitals included) that are not there, by their names: empty when all three
+// are, all three when there is no catalog of that name.
+std::vector<std::string> missingCatalogFiles(const std::string& base);
 
 // True when a store error code says the catalog's files are damaged (as opposed to
 // in use, missing, or a failing disk), so that a repair may help.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "catalog/damaged_catalog.h"
 #include "catalog/disc_lookup.h"
 #include "panel/dialog_runner.h"
 #include "panel/resources/strings.h"
@@ -66,13 +67,29 @@ std::vector<char> chooseCatalogFiles(bool save, std::uint32_t titleString, const
 void openCatalogFile() {
     const std::vector<char> chosen = chooseCatalogFiles(false, str::openCatalog, "", plat::ofn::fileMustExist);
     if (chosen.empty()) return;
-    appState.catalogBase = catalogBaseOf(chosen.data());
+    const std::string base = catalogBaseOf(chosen.data());
+    // Only a whole catalog is opened; one that does not open (said so) leaves the
+    // current catalog in use, its titles as they are.
+    if (!catalogFilesWhole(base, false)) return;
+    const std::string previous = appState.catalogBase;
+    appState.catalogBase = base;
+    forgetDeclinedRepair();
+    if (openCatalog() != 0) {
+        appState.catalogBase = previous;
+        return;
+    }
+    closeCatalog();
     showDisc();
 }
 
 void saveCatalogAs() {
     const std::vector<char> chosen = chooseCatalogFiles(true, str::saveCatalogAs, fileNamePart(appState.catalogBase), 0);
     if (chosen.empty()) return;
-    appState.catalogBase = catalogBaseOf(chosen.data());
-    saveDisc(true);
+    const std::string base = catalogBaseOf(chosen.data());
+    if (!catalogFilesWhole(base, true)) return;
+    // Saved there, it becomes the current catalog; a save that fails (said so) leaves
+    // the current one in use and the titles unsaved.
+    const std::string previous = appState.catalogBase;
+    appState.catalogBase = base;
+    if (saveDisc(true) != 0) appState.catalogBase = previous;
 }

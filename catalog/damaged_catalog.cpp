@@ -1,9 +1,12 @@
 #include "catalog/damaged_catalog.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "catalog/catalog_check.h"
+#include "catalog/disc_lookup.h"
 #include "panel/resources/strings.h"
 #include "panel/texts.h"
 #include "platform/msgbox.h"
@@ -17,6 +20,16 @@ namespace {
 constexpr std::size_t droppedListed = 10;
 
 bool running = false;
+int repairs = 0;
+// Catalogs found damaged this session and not repaired since: never written.
+std::set<std::string> writesStopped;
+
+// "a.mp", "a.mp and a.nx".
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (std::size_t i = 0; i < names.size(); ++i) out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return out;
+}
 
 // A string-table format with the given texts and numbers in its order of "%s" and "%ld".
 template <typename... Args>
@@ -30,16 +43,50 @@ std::string format(std::uint32_t number, Args... args) {
     return out;
 }
 
+bool askAndRepair();
+
+// The files of the current catalog that are missing beside its ".st", as one text.
+std::string missingPartners() {
+    const std::vector<std::string> missing = missingCatalogFiles(appState.catalogBase);
+    if (missing.empty() || missing.front() == fileNamePart(appState.catalogBase) + ".st") return "";
+    return joined(missing);
+}
+
 }  // namespace
 
-bool catalogDamaged() { return isDamageCode(storeError.code); }
+bool catalogDamaged() { return isDamageCode(storeError.code) || !missingPartners().empty(); }
 
 bool catalogRepairRunning() { return running; }
 
+int catalogRepairCount() { return repairs; }
+
+bool catalogWritable() { return writesStopped.count(appState.catalogBase) == 0 || askAndRepair(); }
+
+void forgetDeclinedRepair() { writesStopped.erase(appState.catalogBase); }
+
+bool catalogFilesWhole(const std::string& base, bool orNone) {
+    const std::vector<std::string> missing = missingCatalogFiles(base);
+    if (missing.empty() || (orNone && missing.size() == 3)) return true;
+    plat::messageBox(appState.mainWindow, format(str::notWholeCatalog, base.c_str(), joined(missing).c_str()),
+                     text(str::error), plat::MessageBoxButtons::ok, plat::MessageBoxIcon::stop);
+    return false;
+}
+
 bool repairDamagedCatalog() {
+    // Declined (or failed) once this session, the question is not put again at every
+    // lookup: a write asks it again (catalogWritable).
+    return writesStopped.count(appState.catalogBase) == 0 && askAndRepair();
+}
+
+namespace {
+
+bool askAndRepair() {
     running = true;
     const std::string base = appState.catalogBase;
-    const std::string cause = bt3ErrText();
+    // Until a repair is made, nothing more is written into the catalog this session.
+    writesStopped.insert(base);
+    const std::string partners = missingPartners();
+    const std::string cause = partners.empty() ? bt3ErrText() : format(str::filesMissing, partners.c_str());
     const int answer = plat::messageBox(appState.mainWindow, format(str::catalogDamaged, base.c_str(), cause.c_str()),
                                         appState.caption, plat::MessageBoxButtons::yesNo, plat::MessageBoxIcon::question);
     if (answer != plat::answer::yes) {
@@ -65,6 +112,10 @@ bool repairDamagedCatalog() {
     if (repair.dropped.size() > droppedListed) report += "\n...";
     plat::messageBox(appState.mainWindow, report, appState.caption, plat::MessageBoxButtons::ok,
                      plat::MessageBoxIcon::information);
+    writesStopped.erase(base);
+    ++repairs;
     running = false;
     return true;
 }
+
+}  // namespace

@@ -71,9 +71,14 @@ int createCatalog() {
 
 int openCatalog() {
     catalogOpen = 0;
-    if (!fileExists(setFileName(appState.catalogBase, ".st")) && createCatalog() != 0) return -1;
+    // A catalog is made only where none of its three files is there.
+    if (!fileExists(setFileName(appState.catalogBase, ".st")) &&
+        (!catalogFilesWhole(appState.catalogBase, true) || createCatalog() != 0))
+        return -1;
     catalogHandle = bt3Open(appState.catalogBase.c_str(), catalogOpenMode);
-    // Damaged files: the question that offers the repair instead of the store's message.
+    // Damaged files (the open checks them, and refuses a catalog that fails, so that
+    // nothing is written into it), or a ".st" without its ".mp" or ".nx": the question
+    // that offers the repair instead of the store's message.
     if (catalogHandle == nullptr && catalogDamaged()) {
         if (!repairDamagedCatalog()) return -1;
         catalogHandle = bt3Open(appState.catalogBase.c_str(), catalogOpenMode);
@@ -165,7 +170,7 @@ int saveDisc(bool artistRequired) {
                          plat::MessageBoxButtons::ok, plat::MessageBoxIcon::information);
         return 1;
     }
-    if (openCatalog() != 0) return -1;
+    if (!catalogWritable() || openCatalog() != 0) return -1;
     auto* buffer = reinterpret_cast<std::uint8_t*>(bt3GetBuff(nullptr, saveBufferSize));
     if (buffer == nullptr) {
         plat::messageBox(appState.mainWindow, text(str::notEnoughMemory), text(str::error));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catalog/catalog_files.h"
+#include "catalog/damaged_catalog.h"
 #include "catalog/disc_lookup.h"
 #include "catalog/record.h"
 #include "catalog/working_copy.h"
@@ -147,6 +148,7 @@ void importOne(const std::string& path);
 }  // namespace
 
 void importCatalog(const std::string& path) {
+    if (!catalogWritable()) return;  // a catalog found damaged is not written
     setImportRunning(true);
     importOne(path);
     setImportRunning(false);

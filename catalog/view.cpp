@@ -82,6 +82,15 @@ void deleteSelected(plat::WindowHandle dialog) {
     const std::string row = plat::listText(list, index);
     const std::size_t tab = row.find_last_of('\t');
     if (tab == std::string::npos) return;
+    // A catalog found damaged is not written; once repaired its records have new
+    // numbers, so the list is made anew and the choice made again.
+    const int repairs = catalogRepairCount();
+    if (!catalogWritable()) return;
+    if (catalogRepairCount() != repairs) {
+        plat::listResetContent(list);
+        fillList(dialog);
+        return;
+    }
     if (openCatalog() != 0) return;
     char* buffer = bt3GetBuff(nullptr, catalogReadBufferSize);
     if (buffer == nullptr) {

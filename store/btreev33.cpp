@@ -977,6 +977,25 @@ static int32_t endEntry(LioFd* desc, void* keyOut, bool last) {
   return r;
 }
 
+int16_t lioCheckRoot(LioFd* desc) {
+  Operation op(kFnLioSearch);
+  if (op.begin(desc) < 0) return -1;
+  const Index& ix = op.ix;
+  const int32_t root = rootOf(ix);
+  const int32_t keys = lioGet32(ix.hdr + lioHdr::kKeys);
+  const int32_t pages = lioGet32(ix.hdr + lioHdr::kPages);
+  if ((root == 0) != (keys == 0)) return BT_ERR(kFnLioSearch, kErrLioCorrupt);
+  if (root == 0) return op.commit();
+  BtPage page;
+  if (readPage(ix, root, page) < 0) return BT_ERR(kFnLioSearch, kErrLioCorrupt);
+  const bool leaf = page.child0 == 0;
+  bool sound = page.count >= 1 && leaf == (pages == 1) && (leaf ? keys == page.count : keys > page.count);
+  for (int i = 0; i < page.count && sound; ++i) sound = page.items[i].record >= 1;
+  nodFreeAll();
+  if (!sound) return BT_ERR(kFnLioSearch, kErrLioCorrupt);
+  return op.commit();
+}
+
 int32_t lioFirst(LioFd* desc, void* keyOut) { return endEntry(desc, keyOut, false); }
 int32_t lioLast(LioFd* desc, void* keyOut) { return endEntry(desc, keyOut, true); }
 

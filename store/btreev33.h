@@ -127,6 +127,12 @@ int32_t lioSerNum(LioFd* desc, const void* key, int32_t record);
 int16_t lioRdKey(LioFd* desc, void* buf);
 int16_t lioWrtKey(LioFd* desc, const void* buf);
 
+// The cheap check of an open: the tree's counts against each other and the
+// shape of its root page (1 to 2 x order items, a leaf exactly when the tree is
+// one page, then holding every key; children inside the file; records named
+// from 1). Returns 0. Fails: 17, 13; 142 a tree that cannot be so.
+int16_t lioCheckRoot(LioFd* desc);
+
 // n = 0: the current order; 1 .. 12: the order the next lioInxCreat uses
 // (returned). Fails: 20 kErrBadArgs any other n.
 int16_t lioSetOrder(int16_t n);

@@ -671,6 +671,23 @@ LioFd* lioOpen(const char* path, uint16_t mode) {
   return d;
 }
 
+int16_t lioCheckFile(LioFd* desc) {
+  if (!lioValid(desc) || desc->master != desc || desc->isData) return FAIL(0, kErrBadDesc);
+  if (get32(desc, lioHdr::kVersion) != kLioVersion) return FAIL(kFnLioOpen, kErrVersion);
+  struct stat st {};
+  if (::fstat(desc->fd, &st) != 0) return FAIL(kFnLioOpen, kErrLseek);
+  const int64_t end = get32(desc, lioHdr::kEndOffset);
+  if (end > st.st_size) return FAIL(kFnLioOpen, kErrLioCorrupt);
+  int64_t pageBytes = 0;
+  for (int i = 0; i < get32(desc, lioHdr::kFiles) && i < desc->count; ++i) {
+    const uint8_t* h = desc->header + static_cast<size_t>(i) * lioHdr::kSize;
+    pageBytes += (static_cast<int64_t>(lioGet32(h + lioHdr::kPages)) + lioGet32(h + lioHdr::kFreed)) *
+                 lioGet16(h + lioHdr::kPageSize);
+  }
+  if (pageBytes > end - desc->headerSize) return FAIL(kFnLioOpen, kErrLioCorrupt);
+  return 0;
+}
+
 int16_t lioFlush(LioFd* desc) {
   if (!lioValid(desc)) return FAIL(0, kErrBadDesc);
   if (readOnly(desc)) return 0;

@@ -205,6 +205,13 @@ int16_t lioCreat(const char* path, int16_t size, int16_t type, int16_t stash, in
 // 23 kErrInternal impossible header values.
 LioFd* lioOpen(const char* path, uint16_t mode);
 
+// The cheap check of a keyed set's open, on an index file (descriptor 0): its
+// version, and its end offset against the file's length and the pages its
+// indexes count (every page in use or freed lies between the header block and
+// the end). Returns 0. Fails: 22 another version; 142 a header the file
+// cannot match; 1 the length cannot be had.
+int16_t lioCheckFile(LioFd* desc);
+
 // Flushes and closes the file and all its indexes. For an index file only
 // descriptor 0 may be given. Returns 0. Fails: 20 kErrBadArgs not descriptor 0
 // of an open file (nothing closed); 23 kErrInternal the owner is not this

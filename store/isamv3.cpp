@@ -863,6 +863,22 @@ int16_t bt3VlCreate(const char* base, const int16_t* keyList, int16_t minLength,
   });
 }
 
+// What an open checks before anything of the set is written, cheaply (the
+// headers against each other and the files' lengths, each tree's root page):
+// a set that fails is refused with the cause (22, 142, 435), so a damaged set
+// is never written into. The whole check reads every byte (store/setcheck.h).
+// The index files, once open:
+static int16_t checkIndexesAtOpen(IsamFd* h) {
+  for (LioFd* file : {h->index[0], h->tempIndex}) {
+    if (file == nullptr) continue;
+    if (lioCheckFile(file) < 0) return -1;
+    const int trees = file == h->index[0] ? h->nxCount : h->keyCount - h->nxCount;
+    for (int i = 0; i < trees; ++i)
+      if (lioCheckRoot(file + i) < 0) return -1;
+  }
+  return 0;
+}
+
 IsamFd* bt3Open(const char* base, uint16_t mode) {
   if (isamInit() < 0) {
     errSet(kMod, kFnBt3Open, kErrNoMemory, __LINE__);
@@ -931,6 +947,12 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
     errSet(kMod, kFnBt3Open, kErrFileLock, __LINE__);
     return nullptr;
   }
+  // The map and store against their lengths before the key block is read from the store.
+  if (h->vlFile != nullptr && vlCheckFiles(h->vlFile) < 0) {
+    discardHandle(h, took);
+    errSet(kMod, kFnBt3Open, 0, __LINE__);
+    return nullptr;
+  }
   std::vector<KeyDef> keys;
   if (readKeyBlock(h, keys, kFnBt3Open) < 0 || setKeyParts(h, keys, kFnBt3Open) < 0) {
     discardHandle(h, took);
@@ -984,6 +1006,11 @@ IsamFd* bt3Open(const char* base, uint16_t mode) {
       errSet(kMod, kFnBt3Open, keys_in_index < 0 ? 0 : kErrIsCountMismatch, __LINE__);
       return nullptr;
     }
+  }
+  if (checkIndexesAtOpen(h) < 0) {
+    discardHandle(h, took);
+    errSet(kMod, kFnBt3Open, 0, __LINE__);
+    return nullptr;
   }
   if (isamUnLock(h, took) < 0) {
     discardHandle(h, 0);

@@ -844,6 +844,19 @@ int32_t vlClose(VlFd* fd) {
   return rc;
 }
 
+int32_t vlCheckFiles(VlFd* fd) {
+  if (!vlCheckFd(fd, 0)) return -1;
+  struct stat map {}, store {};
+  if (::fstat(fd->mapFd, &map) != 0 || ::fstat(fd->storeFd, &store) != 0)
+    return errSet(kMod, kFnVlOpen, kErrLseek, __LINE__);
+  const VlHeader& h = fd->header;
+  if (h.version != kVlVersion || h.versionExt != 0) return errSet(kMod, kFnVlOpen, kErrVersion, __LINE__);
+  if (h.mapStart + static_cast<int64_t>(h.mapEntries) * kVlMapEntrySize > map.st_size ||
+      storeDataStart(h) > store.st_size || h.storeEnd > store.st_size + h.maxSlot)
+    return errSet(kMod, kFnVlOpen, kErrVlCorrupt, __LINE__);
+  return 0;
+}
+
 int32_t vlFlush(VlFd* fd) {
   if (!vlCheckFd(fd, kFnVlFlush)) return -1;
   if ((fd->mode & kVlReadOnly) || (fd->mode & kVlShared)) return 0;

@@ -149,6 +149,13 @@ int32_t vlClose(VlFd* fd);
 // Returns 0, or -1 (439 kErrVlBadFd, 1 kErrLseek, 5 kErrWrite).
 int32_t vlFlush(VlFd* fd);
 
+// The cheap check of a keyed set's open: the version, and the header against
+// the files' lengths (the whole map inside the mapper; the stash inside the
+// store; the store's end at most a slot past the store file's end, as a last
+// slot may end early on disk). Returns 0. Fails: 439; 22 another version;
+// 1 a length cannot be had; 435.
+int32_t vlCheckFiles(VlFd* fd);
+
 // Hands out a record number: the first free map entry, else one past the
 // highest. Returns the number; 0 in read-only mode; -1 (439 kErrVlBadFd, 13
 // kErrFileLock, 435 kErrVlCorrupt, ...).

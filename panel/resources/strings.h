@@ -37,6 +37,8 @@ constexpr std::uint32_t artistMissing = 30;       // "The titles are not saved y
 // A damaged catalog's repair and the catalog's files.
 constexpr std::uint32_t discsSalvaged = 60;       // "\n%ld of them were found in the store file without its map."
 constexpr std::uint32_t slotLeftOut = 61;         // "\nThe record at offset %ld of the store file left out: %s"
+constexpr std::uint32_t notWholeCatalog = 62;     // "'%s' is not a whole catalog: %s not found. ..."
+constexpr std::uint32_t filesMissing = 63;        // "%s not found beside it."
 // Titles looked up online.
 constexpr std::uint32_t askingService = 40;       // "Asking %s for the titles..."
 constexpr std::uint32_t noTitlesFound = 41;       // "No titles were found for this disc."

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,72 @@ TEST_F(Files, SaveAsWritesTheDiscIntoTheChosenCatalog) {
     EXPECT_EQ(appState.catalogBase, dataDir() + "copy");
     EXPECT_EQ(recordCount(dataDir() + "copy"), 1);
     EXPECT_EQ(plat::windowText(mainWindow()), "Sonavel 1.01 - cddat");  // until the next lookup
+}
+
+// A Save as or an Open that cannot be made leaves the current catalog in use (caption,
+// saves, the removal question) and the typed titles as they are, unsaved.
+TEST_F(Files, SaveAsOntoALoneStoreFileIsRefusedBeforeAnythingIsMade) {
+    startProgram(discB);
+    tick();
+    plat::setDialogItemText(mainWindow(), ctl::artist, "Typed");
+    ASSERT_EQ(catalogDirty, 1);
+    const std::string caption = plat::windowText(mainWindow());
+    std::ofstream(dataDir() + "blocked.st").close();  // an empty file, no partners
+    script_->chooseFiles("Save catalog as", {dataDir() + "blocked.st"});
+    script_->answerMessageBox([this](const plat::testing::ModalRecord& box) {
+        EXPECT_EQ(box.text, "'" + dataDir() + "blocked' is not a whole catalog: blocked.mp and blocked.nx not found. "
+                            "A catalog is three files of one name (.st, .mp and .nx); nothing was opened or created.");
+        return plat::answer::ok;
+    });
+    command(cmd::saveCatalogAs);
+    EXPECT_EQ(appState.catalogBase, dataDir() + "cddat");
+    EXPECT_EQ(plat::windowText(mainWindow()), caption);
+    EXPECT_EQ(catalogDirty, 1);
+    EXPECT_FALSE(std::filesystem::exists(dataDir() + "blocked.mp"));
+    EXPECT_FALSE(std::filesystem::exists(dataDir() + "blocked.nx"));
+    EXPECT_EQ(std::filesystem::file_size(dataDir() + "blocked.st"), 0u);
+    // The disc's removal offers to save into the catalog in use, and does.
+    script_->answerMessageBox([this](const plat::testing::ModalRecord& box) {
+        EXPECT_EQ(box.text, "Would you like to save the changes made in '" + dataDir() + "cddat'?");
+        return plat::answer::yes;
+    });
+    eject();
+    tick();
+    EXPECT_EQ(recordCount(dataDir() + "cddat"), 1);
+    EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::messageBox).size(), 2u);
+}
+
+TEST_F(Files, AnOpenThatFailsKeepsTheCatalogInUseAndTheTypedTitles) {
+    makeCatalog(dataDir() + "cddat", {StoredDisc{discA, "Shown", "Here", {"t1", "t2"}}});
+    makeCatalog(dataDir() + "damaged", {StoredDisc{discA, "Other", "There", {}}});
+    {
+        std::fstream nx(dataDir() + "damaged.nx", std::ios::in | std::ios::out | std::ios::binary);
+        nx.put(55);  // another version: the open refuses it
+    }
+    std::ofstream(dataDir() + "lone.st").close();
+    startProgram(discA);
+    tick();
+    plat::setDialogItemText(mainWindow(), ctl::title, "Typed");
+    const std::string caption = plat::windowText(mainWindow());
+    script_->chooseFiles("Open catalog", {dataDir() + "damaged.st"});
+    script_->answerMessageBox(plat::answer::no);  // the repair is declined
+    command(cmd::openCatalog);
+    script_->chooseFiles("Open catalog", {dataDir() + "lone.st"});
+    script_->answerMessageBox([](const plat::testing::ModalRecord& box) {
+        EXPECT_NE(box.text.find("lone' is not a whole catalog: lone.mp and lone.nx not found."), std::string::npos)
+            << box.text;
+        return plat::answer::ok;
+    });
+    command(cmd::openCatalog);
+    EXPECT_EQ(appState.catalogBase, dataDir() + "cddat");
+    EXPECT_EQ(plat::windowText(mainWindow()), caption);
+    EXPECT_EQ(field(ctl::title), "Typed");
+    EXPECT_EQ(field(ctl::firstTrackField + 1), "t2");
+    EXPECT_EQ(catalogDirty, 1);
+    EXPECT_FALSE(std::filesystem::exists(dataDir() + "lone.nx"));
+    command(cmd::save);
+    EXPECT_EQ(storedRecord(dataDir() + "cddat", discA).at(rec::title), 'T');
+    EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::messageBox).size(), 2u);
 }
 
 TEST_F(Files, ImportAllThenSelectedWithTheOverwriteQuestion) {
