@@ -7,6 +7,7 @@
 
 #include "catalog/catalog_check.h"
 #include "catalog/disc_lookup.h"
+#include "catalog/store_message.h"
 #include "panel/resources/strings.h"
 #include "panel/texts.h"
 #include "platform/msgbox.h"
@@ -86,9 +87,9 @@ bool askAndRepair() {
     // Until a repair is made, nothing more is written into the catalog this session.
     writesStopped.insert(base);
     const std::string partners = missingPartners();
-    const std::string cause = partners.empty() ? bt3ErrText() : format(str::filesMissing, partners.c_str());
-    const int answer = plat::messageBox(appState.mainWindow, format(str::catalogDamaged, base.c_str(), cause.c_str()),
-                                        appState.caption, plat::MessageBoxButtons::yesNo, plat::MessageBoxIcon::question);
+    const std::string question = storeErrorMessage(base, true, partners.empty() ? "" : format(str::filesMissing, partners.c_str()));
+    const int answer = plat::messageBox(appState.mainWindow, question, appState.caption,
+                                        plat::MessageBoxButtons::yesNo, plat::MessageBoxIcon::question);
     if (answer != plat::answer::yes) {
         running = false;
         return false;

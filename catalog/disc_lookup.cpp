@@ -9,6 +9,7 @@
 #include "catalog/damaged_catalog.h"
 #include "catalog/outside_titles.h"
 #include "catalog/record.h"
+#include "catalog/store_message.h"
 #include "catalog/working_copy.h"
 #include "panel/resources/strings.h"
 #include "panel/texts.h"
@@ -57,8 +58,10 @@ std::string fileNamePart(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void showStoreError() {
-    plat::messageBox(appState.mainWindow, bt3ErrText(), text(str::error), plat::MessageBoxButtons::ok,
+void showStoreError() { showStoreError(appState.catalogBase); }
+
+void showStoreError(const std::string& base) {
+    plat::messageBox(appState.mainWindow, storeErrorMessage(base), text(str::error), plat::MessageBoxButtons::ok,
                      plat::MessageBoxIcon::information);
 }
 

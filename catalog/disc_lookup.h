@@ -58,7 +58,9 @@ bool catalogInUse();
 // Import holds two sets of its own open while it asks its questions.
 void setImportRunning(bool running);
 
-// The store's message: its formatted error text, "Error!", information icon.
+// The store's message on the current catalog, or on the catalog `base` (such as an
+// import's source), as catalog/store_message.h words it: "Error!", information icon.
 void showStoreError();
+void showStoreError(const std::string& base);
 // The part of a path after its last "/".
 std::string fileNamePart(const std::string& path);

@@ -47,7 +47,7 @@ void copyRecords(IsamFd* source, IsamFd* destination, char* walk, char* copy, bo
     std::int16_t length = bt3Start(source, walk);
     if (length <= 0) {
         // An empty source has no first record to test or copy.
-        if (length < 0) showStoreError();
+        if (length < 0) showStoreError(importSource);
         return;
     }
     if (readLe16(reinterpret_cast<std::uint8_t*>(walk) + rec::version) != rec::currentVersion) {
@@ -75,7 +75,7 @@ void copyRecords(IsamFd* source, IsamFd* destination, char* walk, char* copy, bo
         }
         length = bt3Next(source, walk);
         if (length < 0) {
-            showStoreError();
+            showStoreError(importSource);
             return;
         }
     }
@@ -165,7 +165,7 @@ void importOne(const std::string& path) {
     }
     IsamFd* source = bt3Open(importSource.c_str(), catalogOpenMode);
     if (source == nullptr) {
-        showStoreError();
+        showStoreError(importSource);
         bt3Close(destination);
         return;
     }

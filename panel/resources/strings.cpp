@@ -31,7 +31,7 @@ void registerStringTable() {
         "OK to delete: '%s : %s'?",
         "Cannot delete record!",
         "No sound: %s. The CD plays on silently.",
-        "The catalog '%s' is damaged:\n%s\n\nRepair it now? A copy of the damaged files is kept.",
+        "The catalog '%s' is damaged: repair it now (a copy of the damaged files is kept)?",
         "The catalog '%s' is repaired: %ld discs kept, %ld left out.\nThe damaged files are kept as '%s'.",
         "The catalog '%s' cannot be repaired: %s",
         "\nRecord %ld left out: %s",
@@ -48,4 +48,24 @@ void registerStringTable() {
     plat::registerString(42, "The titles could not be looked up: %s");
     plat::registerString(43, "The titles found are for a disc of %d tracks; the disc in the drive has %d. Use them anyway?");
     plat::registerString(50, "No disc can be played: %s.");
+    plat::registerString(70, "The catalog '%s' is damaged, so nothing was changed: open it again with File > Open, "
+                             "which offers to repair it (a copy of the damaged files is kept).");
+    plat::registerString(71, "The catalog '%s' is in use by another program, so nothing was changed: try again in "
+                             "a moment, or once the other program has closed it.");
+    plat::registerString(72, "The catalog '%s' has reached its size limit of 2 GiB of records, so nothing was "
+                             "changed: delete discs you no longer need (Catalog > View) or start a new catalog.");
+    plat::registerString(73, "The catalog '%s' could not be written, so the change was not made: check that the "
+                             "disk has room and that the catalog's files may be written, then try again.");
+    plat::registerString(74, "The catalog '%s' could not be read: check the disk and that the catalog's files may "
+                             "be read, then try again.");
+    plat::registerString(75, "The catalog '%s' could not be opened or created: check that its folder exists and "
+                             "may be written, then open it again with File > Open.");
+    plat::registerString(76, "There was not enough memory to work on the catalog '%s', so nothing was changed: "
+                             "close other programs and try again.");
+    plat::registerString(77, "The catalog '%s' could not do what was asked: try again, and if this comes back, "
+                             "check it with 'sonavel-catalog verify'.");
+    plat::registerString(78, "The catalog '%s' could not be closed properly: what was saved is kept, and should it "
+                             "be found damaged when it is opened next, the player offers to repair it.");
+    plat::registerString(79, "The titles are longer than a record of the catalog '%s' holds, so they were not "
+                             "saved: shorten some of them and save again.");
 }

@@ -29,7 +29,7 @@ constexpr std::uint32_t saveChanges = 22;         // "Would you like to save the
 constexpr std::uint32_t okToDelete = 23;          // "OK to delete: '%s : %s'?"
 constexpr std::uint32_t cannotDelete = 24;        // "Cannot delete record!"
 constexpr std::uint32_t noSound = 25;             // "No sound: %s. The CD plays on silently."
-constexpr std::uint32_t catalogDamaged = 26;      // "The catalog '%s' is damaged: %s ... Repair it?"
+constexpr std::uint32_t catalogDamaged = 26;      // "The catalog '%s' is damaged: repair it now (...)?"
 constexpr std::uint32_t catalogRepaired = 27;     // "The catalog '%s' is repaired: %ld discs kept, ..."
 constexpr std::uint32_t catalogNotRepaired = 28;  // "The catalog '%s' cannot be repaired: %s"
 constexpr std::uint32_t recordLeftOut = 29;       // "\nRecord %ld left out: %s"
@@ -46,4 +46,16 @@ constexpr std::uint32_t lookupFailed = 42;        // "The titles could not be lo
 constexpr std::uint32_t otherTrackCount = 43;     // "The titles found are for a disc of %d tracks; ..."
 // The drive named cannot be used.
 constexpr std::uint32_t driveUnusable = 50;       // "No disc can be played: %s."
+// What a failure of the store did to the catalog '%s' and what to do, before the
+// store's own text (catalog/store_message.h).
+constexpr std::uint32_t catalogDamagedOpenAgain = 70;  // "The catalog '%s' is damaged, so ... File > Open ..."
+constexpr std::uint32_t catalogInUse = 71;             // "The catalog '%s' is in use by another program, ..."
+constexpr std::uint32_t catalogFull = 72;              // "The catalog '%s' has reached its size limit ..."
+constexpr std::uint32_t catalogNotWritten = 73;        // "The catalog '%s' could not be written, ..."
+constexpr std::uint32_t catalogNotRead = 74;           // "The catalog '%s' could not be read: ..."
+constexpr std::uint32_t catalogNotOpened = 75;         // "The catalog '%s' could not be opened or created: ..."
+constexpr std::uint32_t catalogNoMemory = 76;          // "There was not enough memory to work on the catalog '%s': ..."
+constexpr std::uint32_t catalogFailed = 77;            // "The catalog '%s' could not do what was asked: ..."
+constexpr std::uint32_t catalogNotClosed = 78;         // "The catalog '%s' could not be closed properly: ..."
+constexpr std::uint32_t titlesTooLong = 79;            // "The titles are longer than a record of the catalog '%s' ..."
 }  // namespace str

@@ -58,8 +58,8 @@ protected:
 
     std::string question() {
         return "The catalog '" + base() +
-               "' is damaged:\nError  362 (line {LINE}, isamv3): Index/data file record count mismatch\n\n"
-               "Repair it now? A copy of the damaged files is kept.";
+               "' is damaged: repair it now (a copy of the damaged files is kept)?\n\n"
+               "Error  362 (line {LINE}, isamv3): Index/data file record count mismatch";
     }
     // The question as shown, its line number made {LINE}.
     static std::string withoutLine(std::string text) {
@@ -175,7 +175,7 @@ TEST_P(DamagedAtOpen, DeclinedTheCatalogIsNeverWritten) {
     const std::vector<char> nx = bytesOf(base() + ".nx"), mp = bytesOf(base() + ".mp"), st = bytesOf(base() + ".st");
     for (int i = 0; i < 2; ++i) {
         script_->answerMessageBox([this](const plat::testing::ModalRecord& box) {
-            EXPECT_EQ(box.text.rfind("The catalog '" + base() + "' is damaged:\n", 0), 0u) << box.text;
+            EXPECT_EQ(box.text.rfind("The catalog '" + base() + "' is damaged: repair it now", 0), 0u) << box.text;
             return plat::answer::no;
         });
     }
@@ -223,8 +223,8 @@ TEST_F(DamagedCatalog, AStoreFileWithoutItsMapIsOfferedTheRepair) {
     makeCatalog(base(), {StoredDisc{disc_, "Kept", "Together", {"One", "Two"}}});
     std::filesystem::remove(base() + ".mp");
     script_->answerMessageBox([this](const plat::testing::ModalRecord& box) {
-        EXPECT_EQ(box.text, "The catalog '" + base() + "' is damaged:\ncddat.mp not found beside it.\n\n"
-                            "Repair it now? A copy of the damaged files is kept.");
+        EXPECT_EQ(box.text, "The catalog '" + base() + "' is damaged: repair it now (a copy of the damaged files is "
+                            "kept)?\n\ncddat.mp not found beside it.");
         return plat::answer::yes;
     });
     script_->answerMessageBox(plat::answer::ok);
