@@ -87,7 +87,8 @@ bool askAndRepair() {
     // Until a repair is made, nothing more is written into the catalog this session.
     writesStopped.insert(base);
     const std::string partners = missingPartners();
-    const std::string question = storeErrorMessage(base, true, partners.empty() ? "" : format(str::filesMissing, partners.c_str()));
+    const std::string found = partners.empty() ? "" : format(str::filesMissing, partners.c_str());
+    const std::string question = storeErrorMessage(base, true, found);
     const int answer = plat::messageBox(appState.mainWindow, question, appState.caption,
                                         plat::MessageBoxButtons::yesNo, plat::MessageBoxIcon::question);
     if (answer != plat::answer::yes) {
