@@ -655,12 +655,32 @@ void noteSetHolder(IsamFd* h) {
   vlSetHeldBySet(h->vlFile, held);
 }
 
+// The batch under way (bt3BatchBegin): at most one in a process, since the
+// journal runs one transaction at a time.
+IsamFd* gBatchSet = nullptr;
+SetTxn* gBatch = nullptr;
+
+// Ends the batch; unless it was finished, its writes are dropped and the
+// handle's memory put back (~SetTxn).
+void endBatch() {
+  delete gBatch;
+  gBatch = nullptr;
+  gBatchSet = nullptr;
+}
+
 // Runs one changing operation of the set as a transaction (store/settxn.h):
 // its writes are kept when it succeeded (a result above 0, or 0 when
 // keepZero: for an add a result of 0 is a duplicate that stores nothing),
-// else dropped, with the handle's memory put back.
+// else dropped, with the handle's memory put back. Inside a batch it is part
+// of the batch's transaction; one that would be dropped drops the batch.
 template <typename Body>
 int16_t asOperation(IsamFd* h, int16_t function, bool keepZero, Body body, bool syncFiles = true) {
+  if (gBatch != nullptr) {
+    if (h != gBatchSet) return errSet(kMod, function, kErrInternal, __LINE__);
+    int16_t result = body();
+    if (!(result > 0 || (result == 0 && keepZero))) endBatch();
+    return result;
+  }
   SetTxn txn(h);
   if (!txn.started()) return errSet(kMod, function, 0, __LINE__);
   int16_t result = body();
@@ -1049,6 +1069,7 @@ static bool keepsPagesBack(const IsamFd* h) {
 
 int16_t bt3Close(IsamFd* h) {
   if (h == nullptr) return errSet(kMod, kFnBt3Close, kErrBadArgs, __LINE__);
+  if (h == gBatchSet) endBatch();
   int16_t result = 0;
   // Pages kept back go to disk in a transaction of their own, so that the
   // close writes only who holds the set: its header writes reach the files
@@ -1073,6 +1094,32 @@ int16_t bt3Close(IsamFd* h) {
   std::free(h);
   return result;
 }
+
+int16_t bt3BatchBegin(IsamFd* h) {
+  if (h == nullptr) return errSet(kMod, kFnBt3Sync, kErrBadArgs, __LINE__);
+  if (gBatch != nullptr || jnActive()) return errSet(kMod, kFnBt3Sync, kErrInternal, __LINE__);
+  gBatch = new (std::nothrow) SetTxn(h);
+  if (gBatch == nullptr) return errSet(kMod, kFnBt3Sync, kErrNoMemory, __LINE__);
+  gBatchSet = h;
+  if (!gBatch->started()) {
+    endBatch();
+    return errSet(kMod, kFnBt3Sync, 0, __LINE__);
+  }
+  return 0;
+}
+
+int16_t bt3BatchCommit(IsamFd* h) {
+  if (h == nullptr || h != gBatchSet) return errSet(kMod, kFnBt3Sync, kErrInternal, __LINE__);
+  const int16_t result = gBatch->finish(0, true);
+  endBatch();
+  return result < 0 ? errSet(kMod, kFnBt3Sync, 0, __LINE__) : 0;
+}
+
+void bt3BatchDrop(IsamFd* h) {
+  if (h != nullptr && h == gBatchSet) endBatch();
+}
+
+bool bt3InBatch(const IsamFd* h) { return h != nullptr && h == gBatchSet; }
 
 static int16_t syncSet(IsamFd* h);
 

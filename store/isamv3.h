@@ -194,6 +194,24 @@ int16_t bt3Close(IsamFd* h);
 // Flushes the data file and the index files. Returns 0, or -1 when any failed.
 int16_t bt3Sync(IsamFd* h);
 
+// A batch: many changing operations of the open set h as one transaction.
+// Their writes reach the files together at bt3BatchCommit, with the syncs of
+// one operation (store/journal.h), or none of them does: a process killed
+// before the commit ends leaves the set as it was at bt3BatchBegin. An
+// operation inside the batch that fails, or an add refused for a key that
+// exists, drops the whole batch at once (the files and the handle as at
+// bt3BatchBegin) and returns its own result; bt3InBatch is false then. A
+// shared set's locks are held from the batch's first operation to its end.
+// REQUIRES: while the batch lasts no other set is opened, closed or changed
+// (another set's change is refused with 23); closing h drops the batch.
+// bt3BatchBegin returns 0, or -1: 23 a batch or transaction is under way, 6,
+// and the journal's errors. bt3BatchCommit returns 0, or -1 with the error
+// recorded (23 no batch of h), the set as at bt3BatchBegin.
+int16_t bt3BatchBegin(IsamFd* h);
+int16_t bt3BatchCommit(IsamFd* h);
+void bt3BatchDrop(IsamFd* h);  // the batch's writes forgotten
+bool bt3InBatch(const IsamFd* h);
+
 // A record buffer of length bytes (with a handle: ffile, always the record
 // length; vFile, 0 gives the largest record, shorter lengths are raised to the
 // record image). Returns the buffer, or null (6 kErrNoMemory for length 0

@@ -244,6 +244,133 @@ TEST_F(SetAtomicity, WriteFailedAtEveryWritePoint) {
   }
 }
 
+// Batches: many adds in one transaction. Two batches of five adds, each an open, the
+// batch, a close.
+constexpr int kBatches = 2;
+constexpr int kBatchAdds = 5;
+
+Change batchAdd(int batch, int i) {
+  static const char* const artists[] = {"Batch one", "Batch two"};
+  return Change{"batch add", static_cast<uint32_t>(20 + 10 * batch + i), Change::Add,
+                static_cast<size_t>(250 + 150 * i), artists[batch]};
+}
+
+bool runBatch(int batch) {
+  IsamFd* h = bt3Open("cddat", 0x4001);
+  if (h == nullptr) return false;
+  bool ok = bt3BatchBegin(h) == 0;
+  for (int i = 0; i < kBatchAdds && ok; ++i) ok = apply(h, batchAdd(batch, i)) && bt3InBatch(h);
+  ok = ok && bt3BatchCommit(h) == 0;
+  return bt3Close(h) == 0 && ok;
+}
+
+class SetBatch : public SetAtomicity {
+ protected:
+  // The set after each batch: batchModels_[k] once k batches are done.
+  void SetUp() override {
+    SetAtomicity::SetUp();
+    batchModels_ = {start_};
+    for (int b = 0; b < kBatches; ++b) {
+      Model next = batchModels_.back();
+      for (int i = 0; i < kBatchAdds; ++i) next[batchAdd(b, i).key] = recordFor(batchAdd(b, i));
+      batchModels_.push_back(next);
+    }
+  }
+  // The set opens, its indexes agree, and it holds the state after `done` or `done + 1`
+  // whole batches. Returns the batches reached, -1 for any other state.
+  int batchesReached(int done) {
+    IsamFd* h = bt3Open("cddat", 0x4001);
+    EXPECT_NE(h, nullptr) << bt3ErrText();
+    if (h == nullptr) return -1;
+    Seen byKey = walk(h, 0);
+    EXPECT_TRUE(byKey.ok) << bt3ErrText();
+    for (int16_t idx : {1, 2}) EXPECT_EQ(walk(h, idx).records, byKey.records) << "index " << idx;
+    EXPECT_EQ(bt3Count(h), static_cast<int32_t>(byKey.records.size()));
+    EXPECT_EQ(bt3Close(h), 0);
+    if (byKey.records == batchModels_[done]) return done;
+    if (done < kBatches && byKey.records == batchModels_[done + 1]) return done + 1;
+    ADD_FAILURE() << "after " << done << " batches the set holds " << byKey.records.size() << " records";
+    return -1;
+  }
+  std::vector<Model> batchModels_;
+};
+
+// A kill anywhere in a batch leaves it whole or absent: never some of its adds.
+TEST_F(SetBatch, KilledAtEveryWritePointLeavesWholeBatches) {
+  int kills = 0;
+  for (int at = 1;; ++at) {
+    SCOPED_TRACE(testing::Message() << "killed at write point " << at);
+    restore();
+    KilledRun run = runKilledAt(at, kBatches, runBatch);
+    if (run.status == 0) {
+      EXPECT_EQ(run.done, kBatches);
+      break;
+    }
+    EXPECT_EQ(run.signal, SIGKILL) << "the child ended with " << run.status;
+    ++kills;
+    batchesReached(run.done);
+    if (HasFailure()) break;
+  }
+  // Each batch commits like one add: its write points are few, not five adds' worth.
+  EXPECT_GT(kills, 2 * kBatches);
+  EXPECT_LT(kills, 2 * kBatches * 12);
+  std::printf("[ kills    ] %d write points in %d batches of %d adds\n", kills, kBatches, kBatchAdds);
+}
+
+// A failed write at any point of a batch, synced or not, leaves the files byte for byte
+// as they were at its start, and the same batch then succeeds.
+TEST_F(SetBatch, AFailedWriteDropsTheWholeBatch) {
+  for (JnDurability mode : {kJnKillSafe, kJnDurable}) {
+    const JnDurability old = jnSetDurability(mode);
+    for (int at = 1;; ++at) {
+      SCOPED_TRACE(testing::Message() << (mode == kJnDurable ? "synced, " : "") << "failed write point " << at);
+      restore();
+      IsamFd* h = bt3Open("cddat", 0x4001);
+      ASSERT_NE(h, nullptr) << bt3ErrText();
+      const auto before = setBytes();
+      Cutter cutter{0, at, false};
+      ioSetWriteHook(&Cutter::hook, &cutter);
+      bool ok = bt3BatchBegin(h) == 0;
+      for (int i = 0; i < kBatchAdds && ok; ++i) ok = apply(h, batchAdd(0, i));
+      ok = ok && bt3BatchCommit(h) == 0;
+      ioSetWriteHook(nullptr, nullptr);
+      EXPECT_FALSE(bt3InBatch(h));
+      if (ok) {
+        EXPECT_EQ(bt3Close(h), 0);
+        EXPECT_EQ(batchesReached(0), 1);
+        break;  // every write point of the batch has been failed
+      }
+      EXPECT_TRUE(setBytes() == before) << "a failed batch changed the set";
+      ASSERT_EQ(bt3BatchBegin(h), 0) << bt3ErrText();
+      for (int i = 0; i < kBatchAdds; ++i) EXPECT_TRUE(apply(h, batchAdd(0, i))) << bt3ErrText();
+      EXPECT_EQ(bt3BatchCommit(h), 0) << bt3ErrText();
+      EXPECT_EQ(bt3Close(h), 0);
+      EXPECT_EQ(batchesReached(0), 1);
+      if (HasFailure()) break;
+    }
+    jnSetDurability(old);
+  }
+}
+
+// An add refused inside a batch (its disc is there) drops the batch: nothing of it is
+// kept, the handle goes on as before the batch. Closing the set drops it too.
+TEST_F(SetBatch, ARefusedAddOrACloseDropsTheBatch) {
+  IsamFd* h = bt3Open("cddat", 0x4001);
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(bt3BatchBegin(h), 0);
+  EXPECT_EQ(bt3BatchBegin(h), -1) << "one batch at a time";
+  EXPECT_TRUE(apply(h, batchAdd(0, 0)));
+  EXPECT_TRUE(bt3InBatch(h));
+  EXPECT_FALSE(apply(h, Change{"duplicate", 1, Change::Add, 300, "Again"}));
+  EXPECT_FALSE(bt3InBatch(h));
+  EXPECT_EQ(bt3BatchCommit(h), -1) << "no batch left to commit";
+  EXPECT_EQ(bt3Count(h), 3);
+  ASSERT_EQ(bt3BatchBegin(h), 0);
+  EXPECT_TRUE(apply(h, batchAdd(0, 1)));
+  EXPECT_EQ(bt3Close(h), 0);
+  EXPECT_EQ(batchesReached(0), 0) << "the dropped batches left nothing";
+}
+
 }  // namespace
 
 // Creating the set is whole or absent too: cut at every write point (a kill,
