@@ -11,6 +11,9 @@
 // The catalog being imported and its number of records (shown in the dialog).
 extern std::string importSource;
 extern std::int32_t importCount;
+// How many records are copied as one batch: one transaction of the destination, with
+// neither catalog held between two batches; an import of more shows its progress.
+extern std::int32_t importBatchRecords;
 
 // The paths of a multiple selection from the file dialog's NUL-separated result:
 // one full path, or a directory followed by names.

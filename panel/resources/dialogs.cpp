@@ -170,6 +170,16 @@ plat::DialogTemplate lookupProgressTemplate() {
     return t;
 }
 
+// While a large import runs: how far it is, and Cancel.
+plat::DialogTemplate importProgressTemplate() {
+    plat::DialogTemplate t = dialog("Import catalog", 40, 40, 180, 56);
+    t.controls = {
+        control(ControlKind::centredText, 1001, "", 0, 12, 180, 8),
+        control(ControlKind::defaultPushButton, 2, "Cancel", 70, 32, 40, 14, cs::tabStop),
+    };
+    return t;
+}
+
 // Several discs matched: the user picks the one in the drive, or none.
 plat::DialogTemplate lookupChooserTemplate() {
     plat::DialogTemplate t = dialog("Titles found", 20, 20, 292, 134);
@@ -200,4 +210,5 @@ void registerDialogTemplates() {
     plat::registerDialogTemplate("DLG_PROGRAM", programTemplate());
     plat::registerDialogTemplate("DLG_LOOKUP", lookupProgressTemplate());
     plat::registerDialogTemplate("DLG_LOOKUP_CHOOSER", lookupChooserTemplate());
+    plat::registerDialogTemplate("DLG_IMPORT_PROGRESS", importProgressTemplate());
 }

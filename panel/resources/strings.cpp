@@ -46,6 +46,7 @@ void registerStringTable() {
     plat::registerString(40, "Asking %s for the titles...");
     plat::registerString(41, "No titles were found for this disc.");
     plat::registerString(42, "The titles could not be looked up: %s");
+    plat::registerString(44, "Copying the discs of %s: %ld of %ld");
     plat::registerString(43, "The titles found are for a disc of %d tracks; the disc in the drive has %d. Use them anyway?");
     plat::registerString(50, "No disc can be played: %s.");
     plat::registerString(70, "The catalog '%s' is damaged, so nothing was changed: open it again with File > Open, "

@@ -43,6 +43,7 @@ constexpr std::uint32_t filesMissing = 63;        // "%s not found beside it."
 constexpr std::uint32_t askingService = 40;       // "Asking %s for the titles..."
 constexpr std::uint32_t noTitlesFound = 41;       // "No titles were found for this disc."
 constexpr std::uint32_t lookupFailed = 42;        // "The titles could not be looked up: %s"
+constexpr std::uint32_t importProgress = 44;     // "Copying the discs of %s: %ld of %ld"
 constexpr std::uint32_t otherTrackCount = 43;     // "The titles found are for a disc of %d tracks; ..."
 // The drive named cannot be used.
 constexpr std::uint32_t driveUnusable = 50;       // "No disc can be played: %s."

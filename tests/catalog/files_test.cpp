@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "player/app_state.h"
 #include "player/mci_channel.h"
 #include "player/transport.h"
+#include "store/isamv3.h"
 #include "store/lock.h"
 #include "tests/catalog/catalog_test_util.h"
 #include "tests/support/failing_close.h"
@@ -475,6 +477,138 @@ TEST_F(Files, ImportCopiesRecordsOverFiveThousandBytesAndThoseAfterThem) {
     EXPECT_EQ(recordCount(dataDir() + "cddat"), 3);
     EXPECT_EQ(storedRecord(dataDir() + "cddat", long96), storedRecord(dataDir() + "long", long96));
 }
+
+// Ten discs of their own, for an import in batches.
+std::vector<StoredDisc> tenDiscs() {
+    std::vector<StoredDisc> discs;
+    for (int i = 0; i < 10; ++i)
+        discs.push_back(StoredDisc{discOfTracks(4 + i, 10), "Artist " + std::to_string(i), "Title", {}});
+    return discs;
+}
+
+// Pumps the import's progress dialog until it ends, calling `between` after each batch
+// with the dialog's text.
+void runTheImport(plat::testing::DialogDriver& d, const std::function<void(const std::string&)>& between = {}) {
+    std::string shown;
+    for (int guard = 0; d.isOpen() && !d.hasEnded() && guard < 100000; ++guard) {
+        if (d.text(1001) != shown) {
+            shown = d.text(1001);
+            if (between) between(shown);
+        }
+        plat::testing::advanceTime(1);  // the dialog's timer runs a batch a tick
+    }
+    EXPECT_TRUE(d.hasEnded());
+}
+
+// More than one batch: a progress dialog counts the copied discs, and between two
+// batches the catalog is free for another program.
+TEST_F(Files, AnImportOfSeveralBatchesShowsItsProgressAndHoldsTheCatalogOnlyPerBatch) {
+    makeCatalog(dataDir() + "big", tenDiscs());
+    importBatchRecords = 4;
+    startProgram();
+    script_->chooseFiles("Import catalog", {dataDir() + "big.st"});
+    script_->answerDialog("INSERT_CATALOG", [](plat::testing::DialogDriver& d) { d.press(1); });
+    std::vector<std::string> progress;
+    int openedBetween = 0;
+    script_->answerDialog("DLG_IMPORT_PROGRESS", [&](plat::testing::DialogDriver& d) {
+        runTheImport(d, [&](const std::string& shown) {
+            progress.push_back(shown);
+            IsamFd* other = bt3Open((dataDir() + "cddat").c_str(), catalogOpenMode);
+            if (other != nullptr) {
+                ++openedBetween;
+                EXPECT_EQ(bt3Close(other), 0);
+            }
+        });
+    });
+    command(cmd::importCatalog);
+    importBatchRecords = 1000;
+    EXPECT_EQ(recordCount(dataDir() + "cddat"), 10);
+    EXPECT_EQ(progress, (std::vector<std::string>{"Copying the discs of big: 0 of 10", "Copying the discs of big: 4 of 10",
+                                                  "Copying the discs of big: 8 of 10", "Copying the discs of big: 10 of 10"}));
+    EXPECT_EQ(openedBetween, 4) << "another program gets the catalog between batches";
+    EXPECT_TRUE(script_->shownOf(plat::testing::ModalKind::messageBox).empty());
+    EXPECT_EQ(script_->pendingAnswers(), 0u);
+}
+
+// Cancel keeps the batches committed before it, whole.
+TEST_F(Files, CancelOfALargeImportKeepsTheBatchesCopiedBeforeIt) {
+    makeCatalog(dataDir() + "big", tenDiscs());
+    importBatchRecords = 4;
+    startProgram();
+    script_->chooseFiles("Import catalog", {dataDir() + "big.st"});
+    script_->answerDialog("INSERT_CATALOG", [](plat::testing::DialogDriver& d) { d.press(1); });
+    script_->answerDialog("DLG_IMPORT_PROGRESS", [](plat::testing::DialogDriver& d) {
+        while (d.isOpen() && d.text(1001) != "Copying the discs of big: 4 of 10") plat::testing::advanceTime(1);
+        d.press(2);
+    });
+    command(cmd::importCatalog);
+    importBatchRecords = 1000;
+    EXPECT_EQ(recordCount(dataDir() + "cddat"), 4);
+}
+
+// The artists of a catalog's records in the order of their disc keys: the order of an import.
+std::vector<std::string> artistsInKeyOrder(const std::string& base) {
+    std::vector<std::string> artists;
+    IsamFd* h = bt3Open(base.c_str(), catalogOpenMode);
+    char* buffer = bt3GetBuff(nullptr, catalogReadBufferSize);
+    for (std::int16_t n = bt3Start(h, buffer); n > 0 && bt3Status(h) != kIsAtEnd; n = bt3Next(h, buffer))
+        artists.push_back(buffer + rec::artist);
+    bt3FreeBuff(buffer);
+    bt3Close(h);
+    return artists;
+}
+
+// Every question of the import comes as it does one record at a time, whatever the batch
+// size: the same texts in the same order, the same records added and overwritten.
+class ImportBatches : public Files, public ::testing::WithParamInterface<std::tuple<std::int32_t, bool>> {};
+
+TEST_P(ImportBatches, AskTheImportsQuestionsAsOneByOne) {
+    const auto [batch, selected] = GetParam();
+    std::vector<StoredDisc> source = tenDiscs();
+    source[2].artist = "Theirs";
+    source[7].artist = "Theirs too";
+    makeCatalog(dataDir() + "cddat", {StoredDisc{source[2].disc, "Mine", "Kept", {}},
+                                      StoredDisc{source[7].disc, "Mine too", "Replaced", {}}});
+    makeCatalog(dataDir() + "src", source);
+    std::vector<std::string> expected;
+    for (const std::string& artist : artistsInKeyOrder(dataDir() + "src")) {
+        if (selected) expected.push_back("OK to add: '" + artist + " : Title'");
+        if (artist == "Theirs") expected.push_back("OK to overwrite: 'Mine : Kept'");
+        if (artist == "Theirs too") expected.push_back("OK to overwrite: 'Mine too : Replaced'");
+    }
+    ASSERT_EQ(expected.size(), selected ? 12u : 2u);
+
+    importBatchRecords = batch;
+    startProgram();
+    script_->chooseFiles("Import catalog", {dataDir() + "src.st"});
+    script_->answerDialog("INSERT_CATALOG", [selected = selected](plat::testing::DialogDriver& d) {
+        if (selected) d.check(1029);
+        d.press(1);
+    });
+    if (batch < 10) script_->answerDialog("DLG_IMPORT_PROGRESS", [](plat::testing::DialogDriver& d) { runTheImport(d); });
+    std::vector<std::string> asked;
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        script_->answerMessageBox([&asked](const plat::testing::ModalRecord& box) {
+            asked.push_back(box.text);
+            // Mine stays, Mine too is replaced.
+            return box.text == "OK to overwrite: 'Mine : Kept'" ? plat::answer::no : plat::answer::yes;
+        });
+    command(cmd::importCatalog);
+    importBatchRecords = 1000;
+    EXPECT_EQ(asked, expected);
+    EXPECT_EQ(recordCount(dataDir() + "cddat"), 10);
+    EXPECT_STREQ(reinterpret_cast<const char*>(storedRecord(dataDir() + "cddat", source[2].disc).data()) + rec::artist, "Mine");
+    EXPECT_STREQ(reinterpret_cast<const char*>(storedRecord(dataDir() + "cddat", source[7].disc).data()) + rec::artist,
+                 "Theirs too");
+    EXPECT_EQ(script_->pendingAnswers(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ImportBatches,
+                         ::testing::Combine(::testing::Values(1000, 3, 1), ::testing::Bool()),
+                         [](const auto& info) {
+                             return "Batch" + std::to_string(std::get<0>(info.param)) +
+                                    (std::get<1>(info.param) ? "Selected" : "All");
+                         });
 
 TEST(CatalogPaths, ALongPathIsShortenedInItsMiddle) {
     const auto atMost = [](std::size_t n) { return [n](const std::string& p) { return p.size() <= n; }; };
