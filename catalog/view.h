@@ -9,6 +9,10 @@
 
 void viewCatalog();  // command 129
 
+// How many records the list reads at a time, the catalog open only meanwhile: the first
+// batch is shown at once, the others follow from the dialog's timer.
+extern std::int32_t viewBatchRecords;
+
 plat::LResult VIEWCATALOGPROC(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam,
                               plat::LParam lParam);
 

@@ -6,7 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +19,7 @@
 
 #include "platform/app.h"
 #include "platform/core_state.h"
+#include "platform/list_lines.h"
 #include "platform/message.h"
 #include "platform/resource.h"
 #include "platform/window.h"
@@ -115,9 +116,28 @@ std::string lowerName(std::string s) {
     return s;
 }
 
-QListWidget* listOf(WindowHandle list) {
+// A list box: a list view over its lines.
+class ListBox : public QListView {
+public:
+    explicit ListBox(QWidget* parent) : QListView(parent), lines(this) { setModel(&lines); }
+    ListLines lines;
+    QModelIndex at(std::int32_t line) const { return lines.index(line, 0); }
+    std::int32_t count() const { return lines.count(); }
+    bool isSelected(std::int32_t line) const { return selectionModel()->isSelected(at(line)); }
+    void setSelected(std::int32_t line, bool select) {
+        selectionModel()->select(at(line), select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    }
+    std::vector<std::int32_t> selectedLines() const {
+        std::vector<std::int32_t> out;
+        for (const QModelIndex& index : selectionModel()->selectedIndexes()) out.push_back(index.row());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+ListBox* listOf(WindowHandle list) {
     WindowRecord* record = findWindow(list);
-    return record && record->type == ControlType::listBox ? static_cast<QListWidget*>(record->widget.data()) : nullptr;
+    return record && record->type == ControlType::listBox ? static_cast<ListBox*>(record->widget.data()) : nullptr;
 }
 
 QScrollBar* scrollBarOf(WindowHandle bar, WindowRecord** recordOut = nullptr) {
@@ -141,7 +161,7 @@ QAbstractButton* buttonOf(WindowHandle button) {
 template <class F>
 bool programSelection(WindowHandle list, F change) {
     WindowRecord* record = findWindow(list);
-    QListWidget* widget = listOf(list);
+    ListBox* widget = listOf(list);
     if (!widget) return false;
     record->programChange = true;
     const bool ok = change(widget);
@@ -191,7 +211,7 @@ QWidget* makeScrollBar(WindowRecord* record, QWidget* parent) {
 }
 
 QWidget* makeList(WindowRecord* record, QWidget* parent) {
-    auto* list = new Control<QListWidget>(parent);
+    auto* list = new Control<ListBox>(parent);
     list->handle = record->handle;
     const WindowHandle h = record->handle;
     if (record->style & style::listMultipleSel) list->setSelectionMode(QAbstractItemView::MultiSelection);
@@ -202,11 +222,11 @@ QWidget* makeList(WindowRecord* record, QWidget* parent) {
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setUniformItemSizes(true);
     list->setItemDelegate(new TabStopDelegate(list, h));
-    QObject::connect(list, &QListWidget::itemSelectionChanged, list, [h] {
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, list, [h] {
         WindowRecord* r = findWindow(h);
         if (r && !r->programChange) notifyParent(r, notify::listSelChange);
     });
-    QObject::connect(list, &QListWidget::itemDoubleClicked, list, [h](QListWidgetItem*) { notifyByHandle(h, notify::listDblClk); });
+    QObject::connect(list, &QAbstractItemView::doubleClicked, list, [h](const QModelIndex&) { notifyByHandle(h, notify::listDblClk); });
     return list;
 }
 
@@ -624,18 +644,18 @@ bool listSetTabStops(WindowHandle list, const std::vector<std::int32_t>& dialogU
 }
 
 std::int32_t listInsertString(WindowHandle list, std::int32_t index, const std::string& text) {
-    QListWidget* widget = listOf(list);
-    if (!widget || index < -1 || index > widget->count()) return listError;
+    ListBox* widget = listOf(list);
+    if (!widget || widget->lines.hasSource() || index < -1 || index > widget->count()) return listError;
     WindowRecord* record = findWindow(list);
+    const QString line = toQt(text);
     if (index == -1 && (record->style & style::listSorted)) {
         index = 0;
         // Sorted without regard to case, a new line after its equals.
-        const QString key = toQt(text);
-        while (index < widget->count() && widget->item(index)->text().compare(key, Qt::CaseInsensitive) <= 0) ++index;
+        while (index < widget->count() && widget->lines.text(index).compare(line, Qt::CaseInsensitive) <= 0) ++index;
     }
     if (index == -1) index = widget->count();
-    programSelection(list, [&](QListWidget* w) {
-        w->insertItem(index, toQt(text));
+    programSelection(list, [&](ListBox* w) {
+        w->lines.insert(index, line);
         return true;
     });
     return index;
@@ -643,97 +663,111 @@ std::int32_t listInsertString(WindowHandle list, std::int32_t index, const std::
 
 std::int32_t listAddString(WindowHandle list, const std::string& text) { return listInsertString(list, -1, text); }
 
+bool listSetLineSource(WindowHandle list, std::int32_t count, std::function<std::string(std::int32_t)> source) {
+    ListBox* widget = listOf(list);
+    if (!widget || count < 0 || !source) return false;
+    return programSelection(list, [&](ListBox* w) {
+        w->lines.setSource(std::move(source), count);
+        return true;
+    });
+}
+
+bool listSetLineCount(WindowHandle list, std::int32_t count) {
+    ListBox* widget = listOf(list);
+    if (!widget || !widget->lines.hasSource() || count < 0) return false;
+    return programSelection(list, [&](ListBox* w) {
+        w->lines.setSourceCount(count);
+        return true;
+    });
+}
+
 std::int32_t listDeleteString(WindowHandle list, std::int32_t index) {
-    QListWidget* widget = listOf(list);
+    ListBox* widget = listOf(list);
     if (!widget || index < 0 || index >= widget->count()) return listError;
-    programSelection(list, [&](QListWidget* w) {
-        delete w->takeItem(index);
+    programSelection(list, [&](ListBox* w) {
+        w->lines.remove(index);
         return true;
     });
     return widget->count();
 }
 
 bool listResetContent(WindowHandle list) {
-    return programSelection(list, [](QListWidget* w) {
-        w->clear();
+    return programSelection(list, [](ListBox* w) {
+        w->lines.clear();
         return true;
     });
 }
 
 std::int32_t listCount(WindowHandle list) {
-    QListWidget* widget = listOf(list);
+    ListBox* widget = listOf(list);
     return widget ? widget->count() : listError;
 }
 
 std::string listText(WindowHandle list, std::int32_t index) {
-    QListWidget* widget = listOf(list);
+    ListBox* widget = listOf(list);
     if (!widget || index < 0 || index >= widget->count()) return {};
-    return fromQt(widget->item(index)->text());
+    return fromQt(widget->lines.text(index));
 }
 
 std::int32_t listSelCount(WindowHandle list) {
-    QListWidget* widget = listOf(list);
-    return widget ? std::int32_t(widget->selectedItems().size()) : listError;
+    ListBox* widget = listOf(list);
+    return widget ? std::int32_t(widget->selectionModel()->selectedIndexes().size()) : listError;
 }
 
 std::vector<std::int32_t> listSelItems(WindowHandle list) {
-    std::vector<std::int32_t> out;
-    QListWidget* widget = listOf(list);
-    if (!widget) return out;
-    for (int i = 0; i < widget->count(); ++i) {
-        if (widget->item(i)->isSelected()) out.push_back(i);
-    }
-    return out;
+    ListBox* widget = listOf(list);
+    return widget ? widget->selectedLines() : std::vector<std::int32_t>{};
 }
 
 bool listSetSel(WindowHandle list, bool select, std::int32_t index) {
-    QListWidget* widget = listOf(list);
+    ListBox* widget = listOf(list);
     if (!widget) return false;
     if (index == -1) return listSelItemRange(list, select, 0, widget->count() - 1);
     return listSelItemRange(list, select, index, index);
 }
 
 bool listSelItemRange(WindowHandle list, bool select, std::int32_t first, std::int32_t last) {
-    return programSelection(list, [&](QListWidget* w) {
+    return programSelection(list, [&](ListBox* w) {
         if (first < 0 || last >= w->count() || first > last) return first > last && w->count() == 0;
-        for (int i = first; i <= last; ++i) w->item(i)->setSelected(select);
+        const QItemSelection range(w->at(first), w->at(last));
+        w->selectionModel()->select(range, select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
         return true;
     });
 }
 
 bool listIsSelected(WindowHandle list, std::int32_t index) {
-    QListWidget* widget = listOf(list);
-    return widget && index >= 0 && index < widget->count() && widget->item(index)->isSelected();
+    ListBox* widget = listOf(list);
+    return widget && index >= 0 && index < widget->count() && widget->isSelected(index);
 }
 
 std::int32_t listCurSel(WindowHandle list) {
-    QListWidget* widget = listOf(list);
+    ListBox* widget = listOf(list);
     if (!widget) return listError;
-    const auto selected = widget->selectedItems();
-    return selected.isEmpty() ? listError : widget->row(selected.front());
+    const std::vector<std::int32_t> selected = widget->selectedLines();
+    return selected.empty() ? listError : selected.front();
 }
 
 bool listSetCurSel(WindowHandle list, std::int32_t index) {
-    return programSelection(list, [&](QListWidget* w) {
+    return programSelection(list, [&](ListBox* w) {
         if (index < -1 || index >= w->count()) return false;
         w->clearSelection();
         if (index >= 0) {
-            w->setCurrentRow(index);
-            w->item(index)->setSelected(true);
+            w->setCurrentIndex(w->at(index));
+            w->setSelected(index, true);
         }
         return true;
     });
 }
 
 bool listSetTopIndex(WindowHandle list, std::int32_t index) {
-    QListWidget* widget = listOf(list);
+    ListBox* widget = listOf(list);
     if (!widget || index < 0 || index >= widget->count()) return false;
-    widget->scrollToItem(widget->item(index), QAbstractItemView::PositionAtTop);
+    widget->scrollTo(widget->at(index), QAbstractItemView::PositionAtTop);
     return true;
 }
 
 std::int32_t listTopIndex(WindowHandle list) {
-    QListWidget* widget = listOf(list);
+    ListBox* widget = listOf(list);
     if (!widget) return listError;
     if (widget->count() == 0) return 0;
     const QModelIndex top = widget->indexAt(QPoint(2, 2));

@@ -29,6 +29,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,13 @@ bool listSetTabStops(WindowHandle list, const std::vector<std::int32_t>& dialogU
 // Appends a line (with style::listSorted: in order without regard to case); returns its index.
 std::int32_t listAddString(WindowHandle list, const std::string& text);
 std::int32_t listInsertString(WindowHandle list, std::int32_t index, const std::string& text);  // index -1 appends
+// A list whose lines the program makes when they are shown (or listText asks for them):
+// `count` lines, line i being source(i). Lines may be added at the end later
+// (listSetLineCount); listDeleteString removes a line once the source no longer has it
+// (the source's later lines moved up). listAddString and listInsertString do not apply
+// to it; listResetContent ends it. False for a bad handle, count or source.
+bool listSetLineSource(WindowHandle list, std::int32_t count, std::function<std::string(std::int32_t line)> source);
+bool listSetLineCount(WindowHandle list, std::int32_t count);
 // Deletes a line; returns the lines left, or listError.
 std::int32_t listDeleteString(WindowHandle list, std::int32_t index);
 bool listResetContent(WindowHandle list);

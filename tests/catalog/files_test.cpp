@@ -8,8 +8,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "catalog/disc_lookup.h"
 #include "catalog/import.h"
 #include "catalog/record.h"
+#include "catalog/view.h"
 #include "catalog/working_copy.h"
 #include "panel/main_window.h"
 #include "platform/control.h"
@@ -229,6 +232,59 @@ TEST_F(Files, ViewListsByArtistShortensAndDeletes) {
     script_->answerMessageBox(plat::answer::yes, "OK to delete: 'Abba : " + longTitle + "'?");
     command(cmd::viewCatalog);
     EXPECT_EQ(recordCount(dataDir() + "cddat"), 2);
+}
+
+// The list shows its first batch at once and reads the others a batch a tick, with the
+// catalog free between two; deleting the last line read so far (where the next batch
+// starts), the first and a middle one meanwhile removes just those, and the rest still
+// come, once each, in artist order.
+TEST_F(Files, ViewReadsItsLinesInBatchesAndDeletesWhileTheyCome) {
+    std::vector<StoredDisc> discs;
+    for (int i = 0; i < 11; ++i)
+        discs.push_back(StoredDisc{discOfTracks(4 + i, 10), std::string("Artist ") + char('A' + i % 4), "T" + std::to_string(i), {}});
+    makeCatalog(dataDir() + "cddat", discs);
+    viewBatchRecords = 4;
+    startProgram();
+    std::vector<std::string> all, remaining;
+    int openedBetween = 0;
+    // A line's artist and title.
+    const auto discOf = [](const std::string& line) { return line.substr(0, line.find_last_of('\t')); };
+    script_->answerDialog("DLG_CATALOG_VIEW", [&](plat::testing::DialogDriver& d) {
+        EXPECT_EQ(d.lines(1000).size(), 4u) << "the first batch at once";
+        // Another program gets the catalog between two batches.
+        IsamFd* other = bt3Open((dataDir() + "cddat").c_str(), catalogOpenMode);
+        openedBetween += other != nullptr;
+        if (other != nullptr) bt3Close(other);
+        std::vector<std::string> first = d.lines(1000);
+        d.selectLines(1000, {3});  // the last line read so far: the next batch starts after it
+        d.press(1043);
+        d.selectLines(1000, {0});
+        d.press(1043);
+        d.selectLines(1000, {1});
+        d.press(1043);
+        EXPECT_EQ(d.lines(1000), (std::vector<std::string>{first[1]}));
+        for (int guard = 0; guard < 100 && d.lines(1000).size() < 8; ++guard) plat::testing::advanceTime(1);
+        remaining = d.lines(1000);
+        for (const std::string& line : first) all.push_back(discOf(line));
+        d.press(1);
+    });
+    for (int i = 0; i < 3; ++i) script_->answerMessageBox(plat::answer::yes);
+    command(cmd::viewCatalog);
+    viewBatchRecords = 5000;
+    EXPECT_EQ(openedBetween, 1);
+    EXPECT_EQ(recordCount(dataDir() + "cddat"), 8);
+    // What is left, in artist order, every disc once, the deleted ones gone.
+    ASSERT_EQ(remaining.size(), 8u);
+    std::vector<std::string> texts, artists;
+    for (const std::string& line : remaining) {
+        texts.push_back(discOf(line));
+        artists.push_back(line.substr(0, line.find('\t')));
+    }
+    EXPECT_TRUE(std::is_sorted(artists.begin(), artists.end())) << ::testing::PrintToString(texts);
+    EXPECT_EQ(std::set<std::string>(texts.begin(), texts.end()).size(), 8u) << "no line twice";
+    for (const std::string& deleted : {all[0], all[2], all[3]})
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), deleted), 0) << deleted;
+    EXPECT_EQ(texts.front(), all[1]);
 }
 
 TEST_F(Files, ADiscArrivingWhileViewAsksWaitsForTheCatalog) {

@@ -1,6 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPalette>
 
 #include "platform/control.h"
@@ -301,14 +301,48 @@ TEST_F(ControlTest, SingleSelectionAndSortedLists) {
     EXPECT_EQ(listCurSel(single), listError);
 }
 
+// A list of a million lines from a line source makes only the lines it shows (and those
+// asked for); selection, deletion and lines added at the end work as with kept lines.
+TEST_F(ControlTest, AListWithALineSourceMakesOnlyTheLinesItShows) {
+    const WindowHandle w = makeWindow();
+    const WindowHandle list = makeControl(w, "listbox", style::border | style::vScroll, 1001, "", {10, 10, 210, 150});
+    std::vector<std::int32_t> lines(1'000'000);
+    for (std::int32_t i = 0; i < std::int32_t(lines.size()); ++i) lines[std::size_t(i)] = i;
+    std::int32_t made = 0;
+    ASSERT_TRUE(listSetLineSource(list, std::int32_t(lines.size()), [&](std::int32_t line) {
+        ++made;
+        return "line " + std::to_string(lines[std::size_t(line)]);
+    }));
+    showWindow(w, Show::normal);
+    testing::processQtEvents();
+    testing::redrawControl(list);
+    EXPECT_EQ(listCount(list), 1'000'000);
+    EXPECT_GT(made, 0) << "the lines shown are made";
+    EXPECT_LT(made, 1000) << "only about those";
+    EXPECT_EQ(listText(list, 999'999), "line 999999");
+    EXPECT_EQ(listAddString(list, "kept"), listError) << "a source's list keeps no texts";
+    ASSERT_TRUE(listSetCurSel(list, 500'000));
+    EXPECT_EQ(listCurSel(list), 500'000);
+    lines.erase(lines.begin() + 1);  // the source's line 1 goes, the later ones move up
+    EXPECT_EQ(listDeleteString(list, 1), 999'999);
+    EXPECT_EQ(listText(list, 1), "line 2");
+    EXPECT_EQ(listCurSel(list), 499'999) << "the selection stays on its line";
+    lines.push_back(1'000'000);
+    ASSERT_TRUE(listSetLineCount(list, 1'000'000));
+    EXPECT_EQ(listText(list, 999'999), "line 1000000");
+    ASSERT_TRUE(listResetContent(list));
+    EXPECT_EQ(listCount(list), 0);
+    EXPECT_EQ(listAddString(list, "kept again"), 0);
+}
+
 TEST_F(ControlTest, ListBoxNotifiesTheUsersSelectionAndDoubleClick) {
     const WindowHandle w = makeWindow();
     const WindowHandle list = makeControl(w, "listbox", style::listMultipleSel, 1001, "", {10, 10, 210, 150});
     for (const char* line : {"1\tOne", "2\tTwo", "3\tThree"}) listAddString(list, line);
     showWindow(w, Show::normal);
     testing::processQtEvents();
-    auto* widget = static_cast<QListWidget*>(internal::widgetOf(list));
-    const QRect second = widget->visualItemRect(widget->item(1));
+    auto* widget = static_cast<QListView*>(internal::widgetOf(list));
+    const QRect second = widget->visualRect(widget->model()->index(1, 0));
     const QPoint at = widget->viewport()->mapTo(internal::clientWidgetOf(w), second.center());
     seen().clear();
     testing::click(w, at.x(), at.y());
