@@ -9,6 +9,7 @@
 #include "store/isamv3.h"
 #include "store/ismu.h"
 #include "store/lock.h"
+#include "tests/store/child_process.h"
 #include "tests/store/isam_fixture.h"
 
 namespace {
@@ -67,6 +68,76 @@ TEST_F(IsamProcesses, ExclusiveOwnerKeepsTheSecondProcessOut) {
     _exit(other != nullptr && bt3Count(other) == 2 && bt3Close(other) == 0 ? 0 : 1);
   }
   EXPECT_EQ(reap(child), 0);
+}
+
+// A process refused because a live owner holds the set leaves every header
+// lock free: the owner goes on working at once (it would wait for a lock the
+// refused process kept, and fail). An owner that took the set over from
+// shared use takes the pair's header lock for each operation; the refused
+// process stays alive, its open refused, or an operation of a handle it had
+// open before.
+TEST_F(IsamProcesses, ProcessRefusedByALiveOwnerLeavesTheOwnerWorking) {
+  struct Case {
+    const char* name;
+    bool takenOver;     // the owner opened in shared use, then took the set
+    bool openedBefore;  // the refused process's handle was open before
+  };
+  const Case cases[] = {
+      {"owner opened exclusively, open refused", false, false},
+      {"owner took the set over, open refused", true, false},
+      {"owner took the set over, a find and an add of an open handle refused", true, true},
+  };
+  uint32_t key = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    storetest::Child other([&c](storetest::Child& self) {
+      lockSetWait(50);
+      IsamFd* h = c.openedBefore ? bt3Open("cddat", 0x8001) : nullptr;
+      self.ready();
+      self.waitForGo();  // the owner holds the set
+      errClearHistory();
+      bool refused;
+      if (h != nullptr) {
+        char* b = bt3GetBuff(h, 0);
+        refused = findKey(h, b, 1) < 0 && historyHas(kErrOwned);
+        std::vector<char> r = catalogRecord(discKey(99), "Refused", "Title", 300);
+        std::memcpy(b, r.data(), r.size());
+        refused = refused && bt3VlAdd(h, b, 300) < 0;
+        bt3FreeBuff(b);
+      } else {
+        refused = bt3Open("cddat", 0x8001) == nullptr && historyHas(kErrOwned);
+      }
+      self.ready();
+      self.waitForGo();  // the owner has closed
+      if (!refused) return 2;
+      if (h == nullptr && (h = bt3Open("cddat", 0x8001)) == nullptr) return 3;
+      char* b = bt3GetBuff(h, 0);
+      const bool found = findKey(h, b, 1) == 300;
+      bt3FreeBuff(b);
+      return found && bt3Close(h) == 0 ? 0 : 4;
+    });
+    other.waitReady();
+    IsamFd* owner = bt3Open("cddat", c.takenOver ? 0x8001 : 0x4001);
+    ASSERT_NE(owner, nullptr) << bt3ErrText();
+    if (c.takenOver) {
+      ASSERT_GE(bt3SetMode(owner, 0x4001), 0) << bt3ErrText();
+    }
+    other.go();
+    other.waitReady();
+    const int32_t wait = lockSetWait(50);
+    char* b = bt3GetBuff(owner, 0);
+    std::vector<char> r = catalogRecord(discKey(++key), "Owner", "Title", 300);
+    std::memcpy(b, r.data(), r.size());
+    EXPECT_EQ(bt3VlAdd(owner, b, 300), 300) << "the owner's add: " << bt3ErrText();
+    ASSERT_EQ(findKey(owner, b, 1), 300) << "the owner's find: " << bt3ErrText();
+    b[kArtistAt] = 'O';
+    EXPECT_EQ(bt3VlWrite(owner, b, 300), 300) << "the owner's rewrite: " << bt3ErrText();
+    bt3FreeBuff(b);
+    lockSetWait(wait);
+    EXPECT_EQ(bt3Close(owner), 0) << bt3ErrText();
+    other.go();
+    EXPECT_EQ(other.join(), 0);
+  }
 }
 
 TEST_F(IsamProcesses, SharedRecordLocksAreHonoured) {
