@@ -287,6 +287,49 @@ TEST_F(Files, ViewReadsItsLinesInBatchesAndDeletesWhileTheyCome) {
     EXPECT_EQ(texts.front(), all[1]);
 }
 
+// Deleting the first, a middle and the last line takes away that line and that disc and
+// no other: the lines left are the others, by their texts, and the catalog lists them
+// the same when View opens again.
+TEST_F(Files, ViewDeletesTheSelectedLineAndNoOther) {
+    makeCatalog(dataDir() + "cddat",
+                {StoredDisc{discA, "Abba", "A", {}}, StoredDisc{discB, "Beatles", "B", {}},
+                 StoredDisc{discC, "Cream", "C", {}}, StoredDisc{discOf({400, 50}), "Doors", "D", {}},
+                 StoredDisc{discOf({500, 60}), "Eagles", "E", {}}});
+    startProgram();
+    // The lines without their record numbers: "artist<tab>title".
+    const auto shown = [](plat::testing::DialogDriver& d) {
+        std::vector<std::string> texts;
+        for (const std::string& row : d.lines(1000)) texts.push_back(row.substr(0, row.find_last_of('\t')));
+        return texts;
+    };
+    struct Deletion {
+        int line;
+        const char* question;
+        std::vector<std::string> left;
+    };
+    const std::vector<Deletion> deletions = {
+        {0, "OK to delete: 'Abba : A'?", {"Beatles\tB", "Cream\tC", "Doors\tD", "Eagles\tE"}},
+        {1, "OK to delete: 'Cream : C'?", {"Beatles\tB", "Doors\tD", "Eagles\tE"}},
+        {2, "OK to delete: 'Eagles : E'?", {"Beatles\tB", "Doors\tD"}},
+    };
+    script_->answerDialog("DLG_CATALOG_VIEW", [&](plat::testing::DialogDriver& d) {
+        for (const Deletion& deletion : deletions) {
+            d.selectLines(1000, {deletion.line});
+            d.press(1043);
+            EXPECT_EQ(shown(d), deletion.left) << "after deleting line " << deletion.line;
+        }
+        d.press(1);
+    });
+    for (const Deletion& deletion : deletions) script_->answerMessageBox(plat::answer::yes, deletion.question);
+    command(cmd::viewCatalog);
+    EXPECT_EQ(recordCount(dataDir() + "cddat"), 2);
+    script_->answerDialog("DLG_CATALOG_VIEW", [&](plat::testing::DialogDriver& d) {
+        EXPECT_EQ(shown(d), deletions.back().left);
+        d.press(1);
+    });
+    command(cmd::viewCatalog);
+}
+
 TEST_F(Files, ADiscArrivingWhileViewAsksWaitsForTheCatalog) {
     makeCatalog(dataDir() + "cddat", {StoredDisc{discA, "Here", "A", {}}});
     startProgram();
