@@ -23,6 +23,8 @@
 #include "catalog/working_copy.h"
 #include "panel/main_window.h"
 #include "platform/control.h"
+#include "platform/mci/driver.h"
+#include "platform/mci/virtual_drive.h"
 #include "platform/message.h"
 #include "platform/msgbox.h"
 #include "platform/testing.h"
@@ -560,6 +562,82 @@ std::string busyPointName(const ::testing::TestParamInfo<int>& info) {
     return names[info.param];
 }
 INSTANTIATE_TEST_SUITE_P(Files, DiscSwappedWhileBusy, ::testing::Values(0, 1, 2), busyPointName);
+
+namespace {
+
+// A drive that counts no loads, as a drive that is told of no medium change: the same
+// disc put back shows the same identity, as if it had never left.
+class DriveCountingNoLoads : public plat::Drive {
+public:
+    explicit DriveCountingNoLoads(plat::VirtualClock* clock) : inner_(std::nullopt, "", clock) {}
+    plat::VirtualDrive& inner() { return inner_; }
+
+    std::string name() const override { return inner_.name(); }
+    void refresh() override { inner_.refresh(); }
+    bool ready() override { return inner_.ready(); }
+    bool doorOpen() override { return inner_.doorOpen(); }
+    plat::DriveStatus openDoor() override { return inner_.openDoor(); }
+    plat::DriveStatus closeDoor() override { return inner_.closeDoor(); }
+    const plat::DriveToc& toc() override { return inner_.toc(); }
+    plat::DriveStatus play(std::int32_t fromMs, std::int32_t toMs) override { return inner_.play(fromMs, toMs); }
+    plat::DriveStatus pause() override { return inner_.pause(); }
+    plat::DriveStatus resume() override { return inner_.resume(); }
+    plat::DriveStatus stop() override { return inner_.stop(); }
+    std::int32_t positionMs() override { return inner_.positionMs(); }
+    plat::TransportState state() override { return inner_.state(); }
+
+private:
+    plat::VirtualDrive inner_;
+};
+
+}  // namespace
+
+// The disc taken out and the same disc put back while a catalog operation asks, on a
+// drive that shows it as the same medium: the removal seen meanwhile still runs at the
+// first tick after it (the question about the edits, the fields cleared) and the disc
+// is looked up again.
+TEST_F(Files, ADiscTakenOutAndPutBackWhileBusyIsStillRemoved) {
+    auto drive = std::make_unique<DriveCountingNoLoads>(&clock_);
+    drive_ = &drive->inner();
+    plat::installDrive(std::move(drive));
+    makeCatalog(dataDir() + "cddat", {StoredDisc{discA, "Artist A", "A", {"one", "two"}}});
+    startProgram(discA);
+    tick();
+    ASSERT_EQ(field(ctl::title), "A");
+    plat::setDialogItemText(mainWindow(), ctl::title, "A, edited");
+    plat::setDialogItemText(mainWindow(), ctl::firstTrackField, "one, edited");
+    ASSERT_EQ(catalogDirty, 1);
+    // View's question before a delete, the catalog open: the disc goes and comes back.
+    script_->answerDialog("DLG_CATALOG_VIEW", [](plat::testing::DialogDriver& d) {
+        d.selectLines(1000, {0});
+        d.press(1043);
+        d.press(1);
+    });
+    script_->answerMessageBox([&](const plat::testing::ModalRecord& box) {
+        EXPECT_EQ(box.text.substr(0, 14), "OK to delete: ");
+        eject();
+        plat::testing::advanceTime(2000);
+        insert(discA);
+        plat::testing::advanceTime(2000);
+        EXPECT_EQ(field(ctl::title), "A, edited") << "nothing changes while the catalog is busy";
+        return plat::answer::no;
+    });
+    int questions = 0;
+    script_->answerMessageBox([&](const plat::testing::ModalRecord& box) {
+        EXPECT_EQ(box.text.substr(0, 42), "Would you like to save the changes made in");
+        EXPECT_EQ(field(ctl::title), "A, edited") << "the question comes before the fields are cleared";
+        ++questions;
+        return plat::answer::no;
+    });
+    command(cmd::viewCatalog);
+    tick();
+    EXPECT_EQ(questions, 1) << "the removal asks about the edits once";
+    EXPECT_EQ(field(ctl::artist), "Artist A");
+    EXPECT_EQ(field(ctl::title), "A") << "the catalog's titles, looked up again";
+    EXPECT_EQ(field(ctl::firstTrackField), "one");
+    EXPECT_EQ(catalogDirty, 0);
+    EXPECT_EQ(player.discPresent, 1);
+}
 
 TEST_F(Files, ImportCopiesRecordsOverFiveThousandBytesAndThoseAfterThem) {
     // 96 titles of 50 characters: 5018 bytes, within what the store admits.
