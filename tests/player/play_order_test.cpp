@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -104,6 +105,32 @@ TEST_F(PlayOrder, MoreThanAHundredLinesAskAndYesKeepsTheFirstHundred) {
     EXPECT_EQ(order().size(), 100u);
     EXPECT_EQ(playOrder[99], 4);  // line 100 is the fourth track of the ninth round
     EXPECT_EQ(playOrder[100], 0);
+}
+
+// Add All, Shuffle, OK: the dialog lists a permutation of the disc's tracks, and the
+// play order is that permutation in the order listed.
+TEST_F(PlayOrder, ProgramShuffleThenOkPlaysThePermutationTheDialogListed) {
+    startWith(discOfTracks(8, 10));
+    std::vector<int> listed;
+    script_->answerDialog("DLG_PROGRAM", [&](plat::testing::DialogDriver& d) {
+        d.press(1004);
+        const std::vector<std::string> tracks = d.lines(1001);
+        d.press(1007);
+        for (const std::string& line : d.lines(1000)) {
+            const int track = std::atoi(line.c_str());
+            listed.push_back(track);
+            if (track >= 1 && std::size_t(track) <= tracks.size())
+                EXPECT_EQ(line, tracks[std::size_t(track - 1)]) << "the line of the track it names";
+            else
+                ADD_FAILURE() << "a line naming no track of the disc: \"" << line << '"';
+        }
+        d.press(1);
+    });
+    command(cmd::program);
+    EXPECT_EQ(std::set<int>(listed.begin(), listed.end()), (std::set<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(listed.size(), 8u);
+    EXPECT_EQ(order(), listed);
+    EXPECT_EQ(player.programActive, 1);
 }
 
 TEST_F(PlayOrder, ProgramShuffleThenCancelKeepsShufflePlayWithTheOldOrder) {
