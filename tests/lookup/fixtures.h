@@ -47,6 +47,18 @@ inline constexpr const char* mbSeveralReleases = R"({
                                { "title": "B4" }, { "title": "B5" }, { "title": "B6" } ] } ] },
     { "title": "Unrelated", "media": [ { "discs": [ { "id": "nope" } ], "tracks": [] } ] } ] })";
 
+// A medium that several disc IDs stand for (pressings of slightly different lengths),
+// the looked-up one second.
+inline constexpr const char* mbMediumOfTwoDiscIds = R"({
+  "id": "49HHV7Eb8UKF3aQiNmu1GR8vKTY-",
+  "releases": [
+    { "title": "Two Pressings", "date": "1999", "country": "DE",
+      "artist-credit": [ { "name": "The Band", "joinphrase": "" } ],
+      "media": [ { "position": 1, "track-count": 6,
+                   "discs": [ { "id": "oF2fUu2ZU8kmpVzE1gyR0YfRbI0-" }, { "id": "49HHV7Eb8UKF3aQiNmu1GR8vKTY-" } ],
+                   "tracks": [ { "title": "P1" }, { "title": "P2" }, { "title": "P3" },
+                               { "title": "P4" }, { "title": "P5" }, { "title": "P6" } ] } ] } ] })";
+
 inline constexpr const char* mbNotFound = R"({"error": "Not Found", "help": "For usage, please see: https://musicbrainz.org/development/mmd"})";
 
 inline constexpr const char* mbMalformed = R"({"id": "49HHV7Eb8UKF3aQiNmu1GR8vKTY-", "releases": [ {"title": "cut)";

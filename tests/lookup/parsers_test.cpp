@@ -44,6 +44,15 @@ TEST(MusicBrainzParser, SeveralReleasesTakeTheMediumThatHoldsTheDisc) {
     EXPECT_EQ(matches[1].trackTitles, (std::vector<std::string>{"B1", "B2", "B3", "B4", "B5", "B6"}));
 }
 
+TEST(MusicBrainzParser, AMediumIsFoundByAnyOfItsDiscIds) {
+    std::vector<TitleMatch> matches;
+    std::string error;
+    ASSERT_TRUE(parseMusicBrainzDisc(fixtures::mbMediumOfTwoDiscIds, fixtures::discId, matches, error)) << error;
+    ASSERT_EQ(matches.size(), 1u) << "the disc ID is the medium's second";
+    EXPECT_EQ(matches[0].title, "Two Pressings");
+    EXPECT_EQ(matches[0].trackTitles, (std::vector<std::string>{"P1", "P2", "P3", "P4", "P5", "P6"}));
+}
+
 TEST(MusicBrainzParser, MalformedAnswersSayWhatIsWrong) {
     const struct {
         const char* text;
