@@ -3,11 +3,13 @@
 
 #include "mpris/media_control.h"
 #include "mpris/remote.h"
+#include "panel/main_window.h"
 #include "platform/app.h"
 #include "player/app_state.h"
 #include "player/command_line.h"
 #include "player/disc_source.h"
 #include "player/lifecycle.h"
+#include "rip/rip_dialog.h"
 
 namespace {
 
@@ -59,6 +61,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     plat::setDesktopEntryName("org.sonavel.sonavel");
+    setRipDiscCommand(rip::ripDiscCommand);
     // The desktop's media controls beside the main window, subscribed to the player's
     // state events; without a session bus the player runs on without them.
     setMainWindowCompanion(

@@ -39,6 +39,9 @@ MainWindowState mainWindow;
 
 namespace {
 
+// File > Rip disc..., set by the program's start (the rip sits above the panel).
+void (*ripDiscCommand)() = nullptr;
+
 constexpr int titleLimit = 50;
 constexpr int rows = 5;
 
@@ -308,6 +311,9 @@ void onCommand(plat::WindowHandle window, plat::WParam wParam, plat::LParam lPar
     case cmd::importCatalog: importCatalogs(); break;
     case cmd::viewCatalog: viewCatalog(); break;
     case cmd::lookUpTitles: lookUpTitlesCommand(); break;
+    case cmd::ripDisc:
+        if (ripDiscCommand) ripDiscCommand();
+        break;
     case cmd::automaticLookup: automaticLookupCommand(); break;
     case cmd::checkSoundOutput:
         reportDriveFailure();
@@ -319,6 +325,8 @@ void onCommand(plat::WindowHandle window, plat::WParam wParam, plat::LParam lPar
 }
 
 }  // namespace
+
+void setRipDiscCommand(void (*command)()) { ripDiscCommand = command; }
 
 void KeepWindowOnScreen() {
     const plat::Rect r = plat::windowRect(appState.mainWindow);

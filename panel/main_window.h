@@ -38,6 +38,10 @@ void ToggleSmallWindow();
 // (a place saved on a screen that is gone, or an off-screen place saved by hide).
 void KeepWindowOnScreen();
 
+// What File > Rip disc... runs (the rip's dialog, wired by the program's start); none:
+// the item does nothing.
+void setRipDiscCommand(void (*command)());
+
 // Puts the window above all others, or back among them, by on_top.
 void ApplyOnTop();
 

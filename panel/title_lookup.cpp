@@ -84,6 +84,23 @@ DiscKeyNow discKeyNow() {
 // The chooser's lines in the form the windows show.
 std::string displayForm(const std::string& utf8) { return codepage::fromUtf8(utf8); }
 
+// The MusicBrainz release whose titles filled the fields last, for the disc of that key.
+struct FilledFrom {
+    LookedUpRelease release;
+    DiscKeyNow discKey{};
+    std::string artist, title;  // the fields as the match filled them (stored form)
+};
+FilledFrom filledFrom;
+
+void rememberRelease(const lookup::TitleMatch& m) {
+    filledFrom = FilledFrom{};
+    if (m.releaseId.empty()) return;
+    filledFrom.release = {m.releaseId, m.artist, m.date, m.discNumber, m.discTotal};
+    filledFrom.discKey = discKeyNow();
+    filledFrom.artist = artistText;
+    filledFrom.title = titleText;
+}
+
 // Nothing is known of the disc: no artist, title or track title.
 bool nothingKnown() {
     if (artistText[0] != '\0' || titleText[0] != '\0') return false;
@@ -173,6 +190,7 @@ void runLookup(bool automatic) {
             if (pick >= 0 && player.discPresent && discKeyNow() == before) {
                 const lookup::TitleMatch& m = result.matches[std::size_t(pick)];
                 fillTitlesFromOutside(OutsideTitles{m.artist, m.title, m.trackTitles});
+                rememberRelease(m);
             }
         }
     }
@@ -185,6 +203,14 @@ void runLookup(bool automatic) {
 }  // namespace
 
 void lookUpTitlesCommand() { runLookup(false); }
+
+bool lookedUpRelease(LookedUpRelease& release) {
+    if (filledFrom.release.releaseId.empty() || !player.discPresent || discKeyNow() != filledFrom.discKey ||
+        filledFrom.artist != artistText || filledFrom.title != titleText)
+        return false;
+    release = filledFrom.release;
+    return true;
+}
 
 void requestAutomaticLookup() {
     if (!settings.lookup || !player.discPresent || !nothingKnown()) return;

@@ -5,6 +5,8 @@
 // nothing reaches the catalog until the user saves (or AutoSave does).
 #pragma once
 
+#include <string>
+
 // Command 130: looks the disc in the drive up.
 void lookUpTitlesCommand();
 
@@ -14,3 +16,15 @@ void requestAutomaticLookup();
 
 // Command 131, queued by requestAutomaticLookup.
 void automaticLookupCommand();
+
+// The MusicBrainz release the title fields' titles were taken from, while the fields
+// still show them for the same disc (nothing typed over the artist or title since).
+struct LookedUpRelease {
+    std::string releaseId;
+    std::string artist;  // the release's artist (UTF-8)
+    std::string date;    // "1991-05-13"; "" when unknown
+    int discNumber = 0;
+    int discTotal = 0;
+};
+// False when the fields' titles came from anywhere else.
+bool lookedUpRelease(LookedUpRelease& release);

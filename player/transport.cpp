@@ -173,6 +173,7 @@ void updateMenuStates() {
     grey(cmd::rewind, !player.playing);
     grey(cmd::save, !player.discPresent);
     grey(cmd::lookUpTitles, !player.discPresent);
+    grey(cmd::ripDisc, !player.discPresent);
 }
 
 void RebuildTrackMenu() {

@@ -2,6 +2,7 @@
 
 #include "platform/mci/cdio_disc.h"
 #include "platform/mci/playback.h"
+#include "rip/disc_titles.h"
 
 namespace rip {
 
@@ -115,9 +116,35 @@ std::unique_ptr<DiscSource> openDiscSource(const SourceSpec& spec, std::string& 
 
 }  // namespace rip
 
-#include "rip/disc_titles.h"
-
 namespace rip {
+
+bool configuredRipSource(const plat::DriveConfig& config, const std::string& demoImage, SourceSpec& spec,
+                         std::string& error) {
+    const std::string kind = config.kind.empty() ? "auto" : config.kind;
+    spec = SourceSpec();
+    if (kind == "image") {
+        spec.path = config.path("image");
+        return true;
+    }
+    if (kind == "device") {
+        spec.device = true;
+        spec.path = config.value("device");
+        return true;
+    }
+    if (kind == "auto") {
+        const std::vector<std::string> drives = plat::findCdDrives();
+        if (!drives.empty()) {
+            spec.device = true;
+            spec.path = drives.front();
+            return true;
+        }
+        spec.path = config.path("demo");
+        if (spec.path.empty()) spec.path = demoImage;
+        return true;
+    }
+    error = "the drive in cdaudio.ini is of kind \"" + kind + "\", which holds no audio to rip";
+    return false;
+}
 
 DiscTitles cdTextTitles(const DiscLayout& layout) {
     DiscTitles titles;

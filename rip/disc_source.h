@@ -71,8 +71,19 @@ DiscLayout layoutFromToc(int firstTrack, const std::vector<std::int32_t>& starts
 
 }  // namespace rip
 
+namespace plat {
+struct DriveConfig;
+}
+
 namespace rip {
 struct DiscTitles;
+
+// The disc the configured drive ([drive] of cdaudio.ini and the command line's
+// overrides) holds, as a rip source: an image, a device, or for auto the first CD drive
+// found, else the demo disc (`demoImage` when the configuration names none). False with
+// `error` for a kind that holds no audio to rip (the virtual drive).
+bool configuredRipSource(const plat::DriveConfig& config, const std::string& demoImage, SourceSpec& spec,
+                         std::string& error);
 // The disc's CD-Text as titles (source "CD-Text"), empty when it has none.
 DiscTitles cdTextTitles(const DiscLayout& layout);
 }  // namespace rip

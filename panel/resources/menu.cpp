@@ -46,7 +46,8 @@ void registerMenus() {
     plat::MenuTemplate menu;
     menu.items.push_back({"&File", 0, mf::popup,
                           {item("&New", 117), item("&Open...", 120), item("&Save", 1000), item("Save &as...", 121),
-                           item("&Import catalog...", 116), separator, item("E&xit", 105)}});
+                           item("&Import catalog...", 116), separator, item("&Rip disc...", cmd::ripDisc), separator,
+                           item("E&xit", 105)}});
     menu.items.push_back({"&Control", 0, mf::popup,
                           {item("&Play", 106), item("P&ause", 107), item("S&top", 108), item("&Next track", 109),
                            item("P&revious track", 110), item("&Fast forward", 111), item("R&ewind", 112),

@@ -119,7 +119,8 @@ TEST_F(Keyboard, TheMenusShowTheKeys) {
     const plat::MenuHandle file = plat::subMenu(bar, 0), control = plat::subMenu(bar, 1);
     EXPECT_EQ(plat::menuItemText(file, 1), "&Open...\tCtrl+O");
     EXPECT_EQ(plat::menuItemText(file, 2), "&Save\tCtrl+S");
-    EXPECT_EQ(plat::menuItemText(file, 6), "E&xit\tCtrl+Q");
+    EXPECT_EQ(plat::menuItemText(file, 6), "&Rip disc...");
+    EXPECT_EQ(plat::menuItemText(file, 8), "E&xit\tCtrl+Q");
     EXPECT_EQ(plat::menuItemText(control, 0), "&Play\tCtrl+P");
     EXPECT_EQ(plat::menuItemText(control, 1), "P&ause\tCtrl+P");
     EXPECT_EQ(plat::menuItemText(control, 2), "S&top\tCtrl+.");

@@ -69,37 +69,6 @@ std::string playerDataDirectory() {
     return plat::dataDirectoryFor(programDir, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
 }
 
-// The drive cdaudio.ini names, as a rip source.
-bool configuredSource(const std::string& dataDir, rip::SourceSpec& spec, std::string& error) {
-    const plat::DriveConfig config = plat::readDriveConfig(dataDir + "cdaudio.ini", dataDir);
-    const std::string kind = config.kind.empty() ? "auto" : config.kind;
-    if (kind == "image") {
-        spec.path = config.path("image");
-        return true;
-    }
-    if (kind == "device") {
-        spec.device = true;
-        spec.path = config.value("device");
-        return true;
-    }
-    if (kind == "auto") {
-        const auto drives = plat::findCdDrives();
-        if (!drives.empty()) {
-            spec.device = true;
-            spec.path = drives.front();
-            return true;
-        }
-        spec.path = config.path("demo");
-        if (spec.path.empty()) {
-            const std::string share = plat::installedShareDirectory();
-            spec.path = (share.empty() ? std::string(SONAVEL_PLAYER_DIR) : share) + "sonavel-demo.cue";
-        }
-        return true;
-    }
-    error = "the drive in cdaudio.ini is of kind \"" + kind + "\", which holds no audio to rip: name --drive or --image";
-    return false;
-}
-
 std::string clock(double seconds) {
     const int s = int(seconds + 0.5);
     char text[16];
@@ -261,9 +230,13 @@ int main(int argc, char** argv) {
     if (settings.folder.empty()) settings.folder = rip::defaultMusicFolder();
 
     std::string error;
-    if (!sourceGiven && !configuredSource(dataDir, spec, error)) {
-        std::fprintf(stderr, "sonavel-rip: %s\n", error.c_str());
-        return 1;
+    if (!sourceGiven) {
+        const std::string share = plat::installedShareDirectory();
+        const std::string demo = (share.empty() ? std::string(SONAVEL_PLAYER_DIR) : share) + "sonavel-demo.cue";
+        if (!rip::configuredRipSource(plat::readDriveConfig(dataDir + "cdaudio.ini", dataDir), demo, spec, error)) {
+            std::fprintf(stderr, "sonavel-rip: %s: name --drive or --image\n", error.c_str());
+            return 1;
+        }
     }
     spec.burst = settings.burst;
     struct sigaction action {};
