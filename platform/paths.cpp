@@ -75,30 +75,108 @@ std::string installedShareDirectoryFor(const std::string& programDirectory) {
 
 std::string installedShareDirectory() { return installedShareDirectoryFor(executableDirectory()); }
 
-std::string dataDirectoryFor(const std::string& programDirectory, const char* xdgDataHome, const char* home) {
-    std::string beside = withSlash(programDirectory);
-    if (!beside.empty() && isDirectory(beside) && ::access(beside.c_str(), W_OK) == 0 &&
-        installedShareDirectoryFor(beside).empty())
-        return beside;
+namespace {
 
+bool absoluteValue(const char* value) { return value && value[0] == '/'; }
+
+// $<variable>/sonavel/, or ~/<fallback>/sonavel/, created; "" when neither can be had.
+std::string userDirectory(const char* variable, const char* home, const char* fallback) {
     std::string base;
-    if (xdgDataHome && xdgDataHome[0] == '/') {
-        base = withSlash(xdgDataHome);
-    } else if (home && home[0] != '\0') {
-        base = withSlash(home) + ".local/share/";
-    } else {
-        return "";
-    }
-    std::string dir = base + "sonavel/";
+    if (absoluteValue(variable)) base = withSlash(variable);
+    else if (home && home[0] != '\0') base = withSlash(home) + fallback;
+    else return "";
+    const std::string dir = base + "sonavel/";
     return makeDirectories(dir) ? dir : "";
 }
 
-std::string dataDirectory() {
+bool besideProgram(const std::string& programDirectory) {
+    const std::string beside = withSlash(programDirectory);
+    return !beside.empty() && isDirectory(beside) && ::access(beside.c_str(), W_OK) == 0 &&
+           installedShareDirectoryFor(beside).empty();
+}
+
+// $XDG_RUNTIME_DIR/sonavel/ (the user's alone), or `fallback`.
+std::string runtimeDirectory(const char* xdgRuntimeDir, const std::string& fallback) {
+    if (!absoluteValue(xdgRuntimeDir) || !isDirectory(xdgRuntimeDir)) return fallback;
+    const std::string dir = withSlash(xdgRuntimeDir) + "sonavel/";
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return fallback;
+    return isDirectory(dir) && ::access(dir.c_str(), W_OK) == 0 ? dir : fallback;
+}
+
+}  // namespace
+
+std::string runtimeDirectoryOr(const std::string& fallback) {
+    return runtimeDirectory(std::getenv("XDG_RUNTIME_DIR"), fallback);
+}
+
+UserEnvironment userEnvironment() {
+    return {std::getenv("XDG_CONFIG_HOME"), std::getenv("XDG_DATA_HOME"), std::getenv("XDG_RUNTIME_DIR"),
+            std::getenv("HOME")};
+}
+
+ProgramDirectories directoriesFor(const std::string& programDirectory, const UserEnvironment& environment) {
+    ProgramDirectories dirs;
+    if (besideProgram(programDirectory)) {
+        dirs.besideProgram = true;
+        dirs.config = dirs.data = withSlash(programDirectory);
+    } else {
+        dirs.config = userDirectory(environment.xdgConfigHome, environment.home, ".config/");
+        dirs.data = userDirectory(environment.xdgDataHome, environment.home, ".local/share/");
+    }
+    dirs.runtime = runtimeDirectory(environment.xdgRuntimeDir, dirs.data);
+    return dirs;
+}
+
+ProgramDirectories programDirectories() {
+    std::string chosen;
     {
         std::lock_guard<std::mutex> lock(overrideMutex);
-        if (!dataDirectoryOverride.empty()) return dataDirectoryOverride;
+        chosen = dataDirectoryOverride;
     }
-    return dataDirectoryFor(executableDirectory(), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (chosen.empty()) return directoriesFor(executableDirectory(), userEnvironment());
+    ProgramDirectories dirs;
+    dirs.config = dirs.data = chosen;
+    dirs.runtime = runtimeDirectoryOr(chosen);
+    return dirs;
+}
+
+std::string dataDirectory() { return programDirectories().data; }
+
+std::string configDirectory() { return programDirectories().config; }
+
+std::vector<std::string> moveSettingsIntoConfigDirectory(const ProgramDirectories& directories) {
+    std::vector<std::string> lines;
+    if (directories.config.empty() || directories.data.empty() || directories.config == directories.data) return lines;
+    for (const char* name : {"sonavel.ini", "cdaudio.ini"}) {
+        const std::string from = directories.data + name, to = directories.config + name;
+        struct stat st;
+        if (::lstat(from.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::access(to.c_str(), F_OK) == 0) continue;  // moved before, or made anew since
+        if (::rename(from.c_str(), to.c_str()) == 0) {
+            lines.push_back("moved " + from + " to " + to);
+            continue;
+        }
+        // Another file system: copied whole, then the old one removed.
+        std::string contents, why;
+        const std::string partial = to + ".moving";
+        bool copied = readRegularFile(from, std::size_t(64) << 20, contents, why);
+        if (copied) {
+            const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            copied = fd >= 0 && ::write(fd, contents.data(), contents.size()) == ssize_t(contents.size()) &&
+                     ::fsync(fd) == 0;
+            if (fd >= 0) ::close(fd);
+            why = copied ? "" : std::strerror(errno);
+            copied = copied && ::rename(partial.c_str(), to.c_str()) == 0;
+        }
+        if (copied && ::unlink(from.c_str()) == 0) {
+            lines.push_back("moved " + from + " to " + to);
+        } else {
+            ::unlink(partial.c_str());
+            lines.push_back("could not move " + from + " to " + to + (why.empty() ? "" : ": " + why) +
+                            "; it stays where it was");
+        }
+    }
+    return lines;
 }
 
 bool readRegularFile(const std::string& path, std::size_t limit, std::string& contents, std::string& error) {

@@ -1,11 +1,16 @@
 // Where the program and its files live.
 //
-// Settings, the default catalog and the drive's files live in the data directory: beside
-// the executable, as a portable program keeps them, or, where that directory is not
-// writable (an installed program), in $XDG_DATA_HOME/sonavel, else ~/.local/share/sonavel.
+// Beside the executable, as a portable program keeps them, when that directory is
+// writable and the program is not installed (the build tree): settings, catalog and the
+// drive's files all there. Otherwise in the user's directories: the settings
+// (sonavel.ini, cdaudio.ini) in $XDG_CONFIG_HOME/sonavel (~/.config/sonavel), the
+// catalog and the drive's other files in $XDG_DATA_HOME/sonavel (~/.local/share/sonavel).
+// The store's process-id file lives in $XDG_RUNTIME_DIR/sonavel wherever that exists
+// (one for all of the user's programs), else in the data directory.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -25,19 +30,48 @@ std::string directoryOf(const std::string& path);
 std::string installedShareDirectoryFor(const std::string& programDirectory);
 std::string installedShareDirectory();
 
-// The data directory for a program in `programDirectory` (ending in "/"): that directory
-// when it is writable and the program is not installed, else the user's data directory, created (with its parents) when
-// missing. `xdgDataHome` and `home` are the environment's values (nullptr when unset; a
-// relative XDG_DATA_HOME is ignored). Ends in "/"; "" when no directory can be had.
-std::string dataDirectoryFor(const std::string& programDirectory, const char* xdgDataHome, const char* home);
+// The environment's say on the user's directories (nullptr where unset; relative
+// paths are ignored, as the XDG rules ask).
+struct UserEnvironment {
+    const char* xdgConfigHome = nullptr;
+    const char* xdgDataHome = nullptr;
+    const char* xdgRuntimeDir = nullptr;
+    const char* home = nullptr;
+};
+UserEnvironment userEnvironment();
 
-// The data directory of this program: the override if one is set, else
-// dataDirectoryFor(executableDirectory(), $XDG_DATA_HOME, $HOME).
-std::string dataDirectory();
+// Every directory ends in "/"; "" where none can be had.
+struct ProgramDirectories {
+    std::string config;   // sonavel.ini, cdaudio.ini
+    std::string data;     // the catalog; cdaudio.ini's relative paths start here
+    std::string runtime;  // the store's process-id file
+    bool besideProgram = false;
+};
 
-// Makes dataDirectory() answer `directory` (a "/" is added when missing); "" removes
-// the override. For tests and tools that act on another program's files.
+// The directories of a program in `programDirectory`, created (with their parents)
+// when missing; the runtime directory only for the user (0700).
+ProgramDirectories directoriesFor(const std::string& programDirectory, const UserEnvironment& environment);
+
+// The user's runtime directory for the store's process-id file ($XDG_RUNTIME_DIR/sonavel/,
+// made for the user alone), or `fallback` where there is none (for a tool, the
+// catalog's directory). Every program that may open a catalog takes its id there.
+std::string runtimeDirectoryOr(const std::string& fallback);
+
+// This program's: with a data directory set (setDataDirectory, --data-dir), settings
+// and data both there; else directoriesFor(executableDirectory(), userEnvironment()).
+ProgramDirectories programDirectories();
+std::string dataDirectory();    // programDirectories().data
+std::string configDirectory();  // programDirectories().config
+
+// Makes dataDirectory() and configDirectory() answer `directory` (a "/" is added when
+// missing); "" removes the override. For --data-dir, tests and tools that act on
+// another program's files.
 void setDataDirectory(const std::string& directory);
+
+// An older player kept sonavel.ini and cdaudio.ini in the data directory: moves each
+// into the settings directory once (where none is there yet). Returns one line per file
+// moved, or not moved and why, for the log; nothing when there was nothing to move.
+std::vector<std::string> moveSettingsIntoConfigDirectory(const ProgramDirectories& directories);
 
 // Creates `directory` and its missing parents. True when it exists afterwards.
 bool makeDirectories(const std::string& directory);

@@ -18,7 +18,8 @@ constexpr std::int16_t shuffle = 2;
 struct AppState {
     plat::InstanceHandle instance = 0;
     plat::WindowHandle mainWindow = 0;
-    std::string exeDir;       // the executable's directory, ending in "/"
+    std::string exeDir;       // the data directory (the catalog's), ending in "/"
+    std::string configDir;    // the settings' directory (sonavel.ini), ending in "/"
     std::string catalogBase;  // the current catalog's path without extension
     std::string caption;      // "Sonavel 1.01"
     std::int16_t startActionPending = startAction::none;

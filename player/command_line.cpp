@@ -110,8 +110,9 @@ std::string usageText() {
            "image as a path or a file:// URI. Qt's options (-platform, -display, -style, ...)\n"
            "are taken too.\n"
            "\n"
-           "Each option holds for this run only, over cdaudio.ini and the defaults. The data\n"
-           "directory is otherwise $XDG_DATA_HOME/sonavel (~/.local/share/sonavel), or the\n"
+           "Each option holds for this run only, over cdaudio.ini and the defaults. Without\n"
+           "--data-dir the settings live in $XDG_CONFIG_HOME/sonavel (~/.config/sonavel) and\n"
+           "the catalog in $XDG_DATA_HOME/sonavel (~/.local/share/sonavel), or both in the\n"
            "program's own directory in its build tree.\n"
            "Keys: Ctrl+P play/pause, Ctrl+Right/Left next/previous track, Ctrl+. stop,\n"
            "Ctrl+E eject, Ctrl+S save the titles, Ctrl+O open a catalog, Ctrl+Q exit, F1 about.\n";

@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+#include <string>
+
 #include "catalog/disc_lookup.h"
 #include "panel/dialogs.h"
 #include "panel/main_window.h"
@@ -16,6 +19,7 @@
 #include "player/command_line.h"
 #include "player/settings.h"
 #include "player/transport.h"
+#include "store/lock.h"
 
 namespace {
 
@@ -58,14 +62,22 @@ plat::WindowHandle createMainWindow(plat::InstanceHandle instance, plat::ShowMod
     return window;
 }
 
-// The data directory doubles as the working directory, so that the store's process-id
-// file lands beside the catalog.
+// The settings', the catalog's and the process-id file's directories; the data
+// directory doubles as the working directory. An older player's settings in the data
+// directory move to the settings' directory once, said on standard error (the log).
 void enterDataDirectory() {
-    appState.exeDir = plat::dataDirectory();
-    if (appState.exeDir.empty()) appState.exeDir = plat::executableDirectory();
-    if (!appState.exeDir.empty() && ::chdir(appState.exeDir.c_str()) != 0) {
-        // The directories stay absolute paths; only the process-id file is affected.
+    const plat::ProgramDirectories dirs = plat::programDirectories();
+    for (const std::string& line : plat::moveSettingsIntoConfigDirectory(dirs))
+        std::fprintf(stderr, "sonavel: %s\n", line.c_str());
+    appState.exeDir = dirs.data.empty() ? plat::executableDirectory() : dirs.data;
+    appState.configDir = dirs.config.empty() ? appState.exeDir : dirs.config;
+    if (::chdir(appState.exeDir.c_str()) != 0) {
+        // The directories are absolute paths: nothing depends on the working directory.
     }
+    // Every process of the store that may share a catalog takes its id from one file.
+    static std::string idFile;
+    idFile = (dirs.runtime.empty() ? appState.exeDir : dirs.runtime) + kProcIdFile;
+    lockSetIdFile(idFile.c_str());
     appState.catalogBase = catalogFromCommandLine().empty() ? appState.exeDir + "cddat" : catalogFromCommandLine();
 }
 

@@ -24,7 +24,7 @@ bool writeKey(const char* key, std::int32_t value) {
 
 }  // namespace
 
-std::string settingsPath() { return appState.exeDir + "sonavel.ini"; }
+std::string settingsPath() { return appState.configDir + "sonavel.ini"; }
 
 void LoadSettings() {
     settings.onstart = readKey("onstart", 0);

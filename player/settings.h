@@ -4,7 +4,7 @@
 
 #include <string>
 
-// The settings file's full path: exeDir + "sonavel.ini".
+// The settings file's full path: configDir + "sonavel.ini".
 std::string settingsPath();
 
 // Reads all thirteen keys, and those of the sound and the scale, into `settings` (a

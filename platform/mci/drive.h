@@ -226,7 +226,8 @@ DriveConfig readDriveConfig(const std::string& iniPath, const std::string& dataD
 // --drive and --image); empty: none. Keys in lower case.
 void setDriveOverrides(std::map<std::string, std::string> values);
 
-// The configuration file in the data directory: dataDirectory() + "cdaudio.ini".
+// The configuration file among the settings: configDirectory() + "cdaudio.ini" (its
+// relative paths start in dataDirectory()).
 std::string driveConfigPath();
 
 // Builds the drive `config` names; nullptr and `error` when the kind is unknown or its

@@ -98,7 +98,7 @@ void setDriveOverrides(std::map<std::string, std::string> values) {
 }
 
 std::string driveConfigPath() {
-    const std::string dir = dataDirectory();
+    const std::string dir = configDirectory();
     return dir.empty() ? "" : dir + "cdaudio.ini";
 }
 

@@ -103,7 +103,9 @@ TEST(Install, ScriptsPlayBuildsEverythingThatInstalls) {
     }
 
     for (const auto& [id, target] : targets)
-        if (target.installs) EXPECT_TRUE(built.count(id)) << target.name << " installs but is not built";
+        if (target.installs) {
+            EXPECT_TRUE(built.count(id)) << target.name << " installs but is not built";
+        }
     // Files installed from the build tree are made by a rule of a target built, or at
     // configuration.
     std::set<std::string> ruleDirectories;

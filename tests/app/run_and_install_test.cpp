@@ -278,24 +278,48 @@ TEST(Install, IntoAPrefixWithValidEntriesAndDataInTheUsersDirectory) {
         }
     }
 
-    // The installed player keeps its data in $XDG_DATA_HOME/sonavel, never beside itself,
-    // and holds the installed demo disc when the machine has no CD drive.
-    const std::string xdg = dir.file("xdg");
+    // The installed player keeps its settings in $XDG_CONFIG_HOME/sonavel, its catalog in
+    // $XDG_DATA_HOME/sonavel and the store's id file in $XDG_RUNTIME_DIR/sonavel, never
+    // beside itself, and holds the installed demo disc when the machine has no CD drive.
+    // Settings an older player left with the catalog move once, and the log says so.
+    const std::string config = dir.file("config"), xdg = dir.file("xdg"), runtime = dir.file("run");
     std::filesystem::create_directories(xdg + "/sonavel");
+    std::filesystem::create_directories(runtime);
     write(xdg + "/sonavel/cdaudio.ini", "[drive]\nsink=none\n[log]\nfile=cdaudio.log\n");
-    ChildProcess program({prefix + "/bin/sonavel"}, playerEnvironment({"XDG_DATA_HOME=" + xdg, "HOME=" + (dir.file("home"))}));
+    write(xdg + "/sonavel/sonavel.ini", "[sonavel]\nfwd_rew_speed=9\n");
+    const std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + config, "XDG_DATA_HOME=" + xdg,
+                                                  "XDG_RUNTIME_DIR=" + runtime, "HOME=" + dir.file("home")};
+    ChildProcess program({prefix + "/bin/sonavel"}, playerEnvironment(environment));
     ASSERT_TRUE(program.started());
-    const std::string log = xdg + "/sonavel/cdaudio.log";
+    const std::string log = xdg + "/sonavel/cdaudio.log";  // relative paths: from the data directory
     ASSERT_TRUE(waitFor([&] { return readAll(log).find("number of tracks") != std::string::npos; }, 20))
         << program.output();
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait(20), 0) << program.output();
-    EXPECT_TRUE(std::filesystem::exists(xdg + "/sonavel/sonavel.ini"));
+    EXPECT_NE(program.output().find("sonavel: moved " + xdg + "/sonavel/sonavel.ini to " + config + "/sonavel/sonavel.ini\n"),
+              std::string::npos)
+        << program.output();
+    const std::string settings = readAll(config + "/sonavel/sonavel.ini");
+    EXPECT_NE(settings.find("fwd_rew_speed=9"), std::string::npos) << "the moved settings are the player's: " << settings;
+    EXPECT_NE(settings.find("XPosition="), std::string::npos) << settings;
+    EXPECT_TRUE(std::filesystem::exists(config + "/sonavel/cdaudio.ini"));
+    EXPECT_FALSE(std::filesystem::exists(xdg + "/sonavel/sonavel.ini"));
+    EXPECT_FALSE(std::filesystem::exists(xdg + "/sonavel/cdaudio.ini"));
     EXPECT_TRUE(std::filesystem::exists(xdg + "/sonavel/cddat.st"));
+    EXPECT_TRUE(std::filesystem::exists(runtime + "/sonavel/proc.id"));
+    EXPECT_FALSE(std::filesystem::exists(xdg + "/sonavel/proc.id"));
     EXPECT_FALSE(std::filesystem::exists(prefix + "/bin/sonavel.ini"));
     if (!std::filesystem::exists("/dev/sr0")) {
         EXPECT_NE(readAll(log).find(share + "/sonavel/sonavel-demo.cue"), std::string::npos) << readAll(log);
     }
+    // A second start moves nothing.
+    ChildProcess again({prefix + "/bin/sonavel"}, playerEnvironment(environment));
+    ASSERT_TRUE(again.started());
+    ASSERT_TRUE(waitFor([&] { return readAll(config + "/sonavel/sonavel.ini").find("XPosition") != std::string::npos; }, 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    again.signal(SIGTERM);
+    EXPECT_EQ(again.wait(20), 0) << again.output();
+    EXPECT_EQ(again.output().find("moved"), std::string::npos) << again.output();
 
     if (desktop.exitCode == -1 || metainfo.exitCode == -1)
         GTEST_SKIP() << "desktop-file-validate or appstreamcli is missing: scripts/setup.sh installs them";

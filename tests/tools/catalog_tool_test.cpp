@@ -160,7 +160,13 @@ TEST_F(CatalogTool, RepairKeepsACopyRebuildsAndListsWhatWasLeftOut) {
     st[std::size_t(slot + 6 + 6)] = 0;
     std::ofstream(base_ + ".st", std::ios::binary).write(reinterpret_cast<const char*>(st.data()), std::streamsize(st.size()));
 
+    // The repair takes its process id where the player takes its own: in the user's
+    // runtime directory.
+    std::filesystem::create_directories(dir_ + "/run");
+    ::setenv("XDG_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
     ToolRun run = tool("repair " + base_);
+    ::unsetenv("XDG_RUNTIME_DIR");
+    EXPECT_TRUE(std::filesystem::exists(dir_ + "/run/sonavel/proc.id"));
     EXPECT_EQ(run.exitCode, 1) << run.out;  // a record left out is no success
     EXPECT_NE(run.out.find("cddat.st: record 2 does not parse: track count 0\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("record 2 left out: track count 0\n"), std::string::npos) << run.out;

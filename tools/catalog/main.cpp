@@ -17,6 +17,7 @@
 
 #include "catalog/catalog_check.h"
 #include "store/lock.h"
+#include "platform/paths.h"
 #include "tools/catalog/catalog_output.h"
 
 namespace {
@@ -113,9 +114,11 @@ int repair(const std::string& base) {
         std::printf("%s: %zu records, no problems found; nothing changed\n", base.c_str(), first.records.size());
         return exitClean;
     }
-    // The store hands out process ids from the file beside the catalog.
+    // The store hands out process ids from the file the player takes them from: in the
+    // user's runtime directory, or beside the catalog where there is none.
     const std::size_t slash = base.find_last_of('/');
-    const std::string idFile = (slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + "proc.id";
+    const std::string idFile =
+        plat::runtimeDirectoryOr(slash == std::string::npos ? std::string() : base.substr(0, slash + 1)) + "proc.id";
     lockSetIdFile(idFile.c_str());
     const SetRepair result = repairCatalog(base);
     listProblems(base, result.before, stdout);

@@ -108,13 +108,18 @@ int show(const std::string& trayPath) {
 
 int main(int argc, char** argv) {
     int arg = 1;
-    std::string dataDir;
+    // The player's directories: cdaudio.ini among its settings, the tray file's relative
+    // path from its data directory; --data names one directory for both.
+    std::string dataDir, configDir;
     if (arg + 1 < argc && std::string(argv[arg]) == "--data") {
         dataDir = argv[arg + 1];
         if (!dataDir.empty() && dataDir.back() != '/') dataDir += '/';
+        configDir = dataDir;
         arg += 2;
     } else {
-        dataDir = plat::dataDirectoryFor(SONAVEL_PLAYER_DIR, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+        const plat::ProgramDirectories dirs = plat::directoriesFor(SONAVEL_PLAYER_DIR, plat::userEnvironment());
+        dataDir = dirs.data;
+        configDir = dirs.config;
     }
     if (arg >= argc) return usage();
     const std::string command = argv[arg++];
@@ -122,7 +127,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cdtray: no data directory (name one with --data)\n");
         return 1;
     }
-    const plat::DriveConfig config = plat::readDriveConfig(dataDir + "cdaudio.ini", dataDir);
+    const plat::DriveConfig config = plat::readDriveConfig(configDir + "cdaudio.ini", dataDir);
     const std::string trayPath = plat::virtualTrayPath(config);
     if (trayPath.empty()) {
         std::fprintf(stderr, "cdtray: cdaudio.ini sets tray=none: the drive watches no tray file\n");

@@ -62,11 +62,11 @@ std::string withSlash(std::string dir) {
     return dir;
 }
 
-// The data directory of the player this tool belongs to.
-std::string playerDataDirectory() {
+// The directories of the player this tool belongs to (settings, data).
+plat::ProgramDirectories playerDirectories() {
     const std::string share = plat::installedShareDirectory();
     const std::string programDir = share.empty() && *SONAVEL_PLAYER_DIR ? SONAVEL_PLAYER_DIR : plat::executableDirectory();
-    return plat::dataDirectoryFor(programDir, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    return plat::directoriesFor(programDir, plat::userEnvironment());
 }
 
 std::string clock(double seconds) {
@@ -209,9 +209,16 @@ int main(int argc, char** argv) {
             return wrong("unknown option " + arg);
         }
     }
-    dataDir = dataDir.empty() ? playerDataDirectory() : withSlash(dataDir);
+    std::string configDir;
+    if (dataDir.empty()) {
+        const plat::ProgramDirectories dirs = playerDirectories();
+        dataDir = dirs.data;
+        configDir = dirs.config;
+    } else {
+        dataDir = configDir = withSlash(dataDir);
+    }
     std::string problems;
-    rip::RipSettings settings = rip::readRipSettings(dataDir + "sonavel.ini", problems);
+    rip::RipSettings settings = rip::readRipSettings(configDir + "sonavel.ini", problems);
     if (!problems.empty())
         std::fprintf(stderr, "sonavel-rip: sonavel.ini: these keys do not parse and take their defaults: %s\n",
                      problems.c_str());
@@ -233,7 +240,7 @@ int main(int argc, char** argv) {
     if (!sourceGiven) {
         const std::string share = plat::installedShareDirectory();
         const std::string demo = (share.empty() ? std::string(SONAVEL_PLAYER_DIR) : share) + "sonavel-demo.cue";
-        if (!rip::configuredRipSource(plat::readDriveConfig(dataDir + "cdaudio.ini", dataDir), demo, spec, error)) {
+        if (!rip::configuredRipSource(plat::readDriveConfig(configDir + "cdaudio.ini", dataDir), demo, spec, error)) {
             std::fprintf(stderr, "sonavel-rip: %s: name --drive or --image\n", error.c_str());
             return 1;
         }
