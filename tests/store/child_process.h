@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,17 +16,29 @@ namespace storetest {
 // The child signals with ready() and then waits until the parent calls go().
 class Child {
  public:
+  // The writing ends are each side's own: a child that ends before ready() makes
+  // waitReady() fail at once, and a parent that goes makes waitForGo() return. The
+  // parent keeps both reading ends, so that go() to a child that is gone is no SIGPIPE.
   explicit Child(std::function<int(Child&)> body) {
     if (pipe(toParent_) != 0 || pipe(toChild_) != 0) std::abort();
     pid_ = fork();
     if (pid_ == 0) {
+      closeEnd(toParent_[0]);
+      closeEnd(toChild_[1]);
       const int status = body(*this);
       _exit(status);
     }
+    closeEnd(toParent_[1]);
   }
+  // A child not joined (the test ended early) is ended: nobody waits for it.
   ~Child() {
-    if (pid_ > 0) join();
-    for (int f : {toParent_[0], toParent_[1], toChild_[0], toChild_[1]}) close(f);
+    closeEnd(toChild_[1]);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      join();
+    }
+    for (int& f : toParent_) closeEnd(f);
+    for (int& f : toChild_) closeEnd(f);
   }
   void ready() { (void)!write(toParent_[1], "r", 1); }
   void waitForGo() {
@@ -48,6 +61,11 @@ class Child {
   int signal() const { return signal_; }
 
  private:
+  static void closeEnd(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+
   pid_t pid_ = -1;
   int signal_ = 0;
   int toParent_[2] = {-1, -1}, toChild_[2] = {-1, -1};

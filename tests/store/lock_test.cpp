@@ -47,6 +47,9 @@ class HeldChild {
       if (read(release_[0], &c, 1) < 0) _exit(98);
       _exit(0);
     }
+    // Only the child writes here: a child that dies in its setup ends the read.
+    close(ready_[1]);
+    ready_[1] = -1;
     char c = 1;
     ready = read(ready_[0], &c, 1) == 1 ? c : -1;
   }
@@ -56,7 +59,8 @@ class HeldChild {
     }
     int status;
     waitpid(pid_, &status, 0);
-    for (int fd : {ready_[0], ready_[1], release_[0], release_[1]}) close(fd);
+    for (int fd : {ready_[0], ready_[1], release_[0], release_[1]})
+      if (fd >= 0) close(fd);
   }
   int ready = -1;  // what setup returned
 
