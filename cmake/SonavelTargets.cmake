@@ -12,22 +12,27 @@ function(sonavel_library name dir)
   endif()
 endfunction()
 
-# sonavel_tests(NAME DIR [DEPS ...])
+# sonavel_tests(NAME DIR [TIMEOUT SECONDS] [DEPS ...])
 # One GoogleTest executable of every .cpp in DIR, registered with CTest; nothing when DIR
 # has no sources yet. Tests run under Qt's offscreen platform, in a scratch directory.
+# Each test may run TIMEOUT seconds (default 300) before CTest stops it as failed.
 function(sonavel_tests name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT" "")
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 300)
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS} GTest::gtest GTest::gtest_main GTest::gmock)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}.work)
   file(MAKE_DIRECTORY ${work})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${work}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300
+    PROPERTIES TIMEOUT ${arg_TIMEOUT}
                ENVIRONMENT "QT_QPA_PLATFORM=offscreen\\;SONAVEL_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}\\;SONAVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 

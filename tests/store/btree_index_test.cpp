@@ -32,7 +32,8 @@ std::vector<std::pair<Key, int32_t>> walkForward(LioFd* d, int cmpLen) {
   int32_t r = lioFirst(d, key.data());
   if (r <= 0) return out;
   out.emplace_back(key, r);
-  for (;;) {
+  storetest::WalkBound bound(1000000, "the forward walk");
+  while (bound.step()) {
     Key prev = key;
     r = lioNext(d, key.data());
     EXPECT_GT(r, 0) << errFormat();

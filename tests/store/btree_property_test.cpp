@@ -70,7 +70,8 @@ std::vector<Entry> walk(LioFd* d, int cmpLen, bool forward) {
   std::vector<Entry> out;
   Key key(cmpLen);
   int32_t r = forward ? lioFirst(d, key.data()) : lioLast(d, key.data());
-  while (r > 0) {
+  storetest::WalkBound bound(100000, forward ? "the forward walk" : "the backward walk");
+  while (r > 0 && bound.step()) {
     if (!out.empty() && out.back().key == key && out.back().record == r) break;  // the end
     out.push_back({key, r});
     r = forward ? lioNext(d, key.data()) : lioPrev(d, key.data());

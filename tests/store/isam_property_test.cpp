@@ -10,6 +10,7 @@
 #include "store/errors.h"
 #include "store/isamv3.h"
 #include "tests/store/isam_fixture.h"
+#include "tests/store/store_test_util.h"
 
 namespace {
 
@@ -109,7 +110,8 @@ class IsamProperty : public StoreDir, public ::testing::WithParamInterface<Confi
       for (bool forward : {true, false}) {
         std::vector<int32_t> seen;
         int16_t r = forward ? bt3Start(h_, buf_) : bt3End(h_, buf_);
-        while (r > 0) {
+        storetest::WalkBound bound(expected.size() + 1, forward ? "the forward walk" : "the backward walk");
+        while (r > 0 && bound.step()) {
           seen.push_back(bt3GetCur(h_));
           expectBufferHolds(bt3GetCur(h_), r);
           r = forward ? bt3Next(h_, buf_) : bt3Prev(h_, buf_);

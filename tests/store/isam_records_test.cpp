@@ -8,6 +8,7 @@
 #include "store/errors.h"
 #include "store/isamv3.h"
 #include "tests/store/isam_fixture.h"
+#include "tests/store/store_test_util.h"
 
 namespace {
 
@@ -268,7 +269,8 @@ TEST_F(IsamRecords, AddedIndexIsFilledAndRemoved) {
   ASSERT_EQ(h_->keyCount, 4);
   ASSERT_EQ(bt3Select(h_, 3), 0);
   std::vector<int32_t> order;
-  for (int16_t r = bt3Start(h_, buf_); r > 0 && bt3Status(h_) != kIsAtEnd; r = bt3Next(h_, buf_)) {
+  storetest::WalkBound bound(10, "the walk over the new index");
+  for (int16_t r = bt3Start(h_, buf_); r > 0 && bt3Status(h_) != kIsAtEnd && bound.step(); r = bt3Next(h_, buf_)) {
     order.push_back(bt3GetCur(h_));
   }
   EXPECT_EQ(order, (std::vector<int32_t>{2, 3, 1}));  // Alph, Beta, Gamm
@@ -312,7 +314,8 @@ TEST_F(IsamRecords, AddedIndexIsFilledAndRemoved) {
   for (const Walk& w : {Walk{3, {2, 3, 1}}, Walk{4, {1, 3, 2}}, Walk{5, {1, 2, 3}}}) {
     ASSERT_EQ(bt3Select(h_, w.index), 0);
     order.clear();
-    for (int16_t r = bt3Start(h_, buf_); r > 0 && bt3Status(h_) != kIsAtEnd; r = bt3Next(h_, buf_)) {
+    storetest::WalkBound bound(10, "the walk over index " + std::to_string(w.index));
+    for (int16_t r = bt3Start(h_, buf_); r > 0 && bt3Status(h_) != kIsAtEnd && bound.step(); r = bt3Next(h_, buf_)) {
       order.push_back(bt3GetCur(h_));
     }
     EXPECT_EQ(order, w.order) << "index " << w.index;

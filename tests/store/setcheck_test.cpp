@@ -16,6 +16,7 @@
 #include "store/setrepair.h"
 #include "tests/store/child_process.h"
 #include "tests/store/isam_fixture.h"
+#include "tests/store/store_test_util.h"
 
 using namespace isamtest;
 
@@ -247,7 +248,8 @@ Contents contentsOf(const char* base) {
   char* buf = bt3GetBuff(h, 0);
   for (int index : {0, 1}) {
     bt3Select(h, static_cast<int16_t>(index));
-    for (int16_t n = bt3Start(h, buf); n > 0 && bt3Status(h) != kIsAtEnd; n = bt3Next(h, buf)) {
+    storetest::WalkBound bound(100000, "the walk over index " + std::to_string(index));
+    for (int16_t n = bt3Start(h, buf); n > 0 && bt3Status(h) != kIsAtEnd && bound.step(); n = bt3Next(h, buf)) {
       if (index == 0) c.keys.emplace_back(buf + kKeyAt, kKeyBytes);
       else c.artists.emplace_back(buf + kArtistAt);
     }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "store/errors.h"
@@ -74,6 +75,24 @@ inline void put16(std::vector<uint8_t>& b, size_t off, int16_t v) {
   b.at(off) = static_cast<uint8_t>(v);
   b.at(off + 1) = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
 }
+
+// A bound on a test's walk over an index or a file: a store fault that sends the walk
+// round in circles fails the test at once, with a message, instead of running into
+// the test's time limit. step() is asked before each step.
+class WalkBound {
+ public:
+  WalkBound(size_t limit, std::string what) : limit_(limit), what_(std::move(what)) {}
+  bool step() {
+    if (++steps_ <= limit_) return true;
+    if (steps_ == limit_ + 1) ADD_FAILURE() << what_ << " did not end within " << limit_ << " steps";
+    return false;
+  }
+
+ private:
+  size_t limit_;
+  size_t steps_ = 0;
+  std::string what_;
+};
 
 // True when some history entry carries code.
 inline bool historyHas(int16_t code) {
