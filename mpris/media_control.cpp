@@ -15,6 +15,7 @@
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 #include <QVariantMap>
 
 #include <memory>
@@ -56,6 +57,8 @@ QVariantMap metadataOf(const media::Snapshot& s) {
     map.insert(QStringLiteral("xesam:title"), textOf(s.title));
     if (!s.album.empty()) map.insert(QStringLiteral("xesam:album"), textOf(s.album));
     if (!s.artist.empty()) map.insert(QStringLiteral("xesam:artist"), QStringList{textOf(s.artist)});
+    if (!s.artPath.empty())
+        map.insert(QStringLiteral("mpris:artUrl"), QUrl::fromLocalFile(QString::fromStdString(s.artPath)).toString());
     return map;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/resource.h"
 #include "platform/window.h"
 #include "player/app_state.h"
+#include "player/cover_art.h"
 #include "player/disc_source.h"
 #include "player/mci_channel.h"
 #include "player/play_order.h"
@@ -55,6 +56,7 @@ Snapshot snapshot() {
     }
     s.artist = artistText;
     s.album = titleText;
+    s.artPath = coverArtOfDiscInDrive();
     // As the Control menu greys its items; at rest Next and Previous do nothing.
     if (player.orderedPlay) {
         s.canGoNext = player.playing && playOrder[player.orderPos + 1] != 0;

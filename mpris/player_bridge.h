@@ -29,6 +29,7 @@ struct Snapshot {
     bool shuffle = false;         // SHUF lit (a shuffled order, not a program)
     bool repeat = false;          // REPEAT lit
     double volume = 1.0;          // what is heard: 0 while muted
+    std::string artPath;          // the front cover kept for the disc (player/cover_art.h); "" none
 
     bool operator==(const Snapshot&) const = default;
 };

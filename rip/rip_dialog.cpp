@@ -17,15 +17,18 @@
 #include "platform/message.h"
 #include "platform/msgbox.h"
 #include "platform/paths.h"
+#include "platform/profile.h"
 #include "platform/text/codepage.h"
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "player/app_state.h"
+#include "player/cover_art.h"
 #include "player/mci_channel.h"
 #include "player/player_state.h"
 #include "player/settings.h"
 #include "player/transport.h"
 #include "rip/accuraterip_lookup.h"
+#include "rip/cover_art.h"
 #include "rip/disc_source.h"
 #include "rip/file_naming.h"
 #include "rip/rip_log.h"
@@ -53,6 +56,7 @@ struct Session {
     RipSettings settings;
     std::string iniPath;
     std::string dataDirectory;
+    std::string coverJpg, coverPng;  // where the disc's cover is kept for the player
     std::thread worker;
     std::atomic<bool> cancel{false};
 
@@ -155,6 +159,13 @@ DiscTitles forAudioTracks(DiscTitles titles, const DiscLayout& layout) {
     return titles;
 }
 
+// The cover kept in the data directory, where the player offers it to the desktop.
+void keepCover(const Session& s, const FlacPicture& picture) {
+    const std::string name = pictureExtension(picture) == "png" ? s.coverPng : s.coverJpg;
+    if (!plat::makeDirectories(plat::directoryOf(s.dataDirectory + name))) return;
+    plat::replaceFileAtomically(s.dataDirectory + name, std::string(picture.data.begin(), picture.data.end()));
+}
+
 void work(Session& s, RipOptions options, OnlineService service) {
     RipResult result;
     AccurateRipAnswer answer;
@@ -167,6 +178,15 @@ void work(Session& s, RipOptions options, OnlineService service) {
         Ripper ripper(*source, forAudioTracks(s.titles, source->layout()), options);
         if (ripper.plan(result.error)) {
             answer = lookUpAccurateRipAndWait(service, ripper.accurateRipIds());
+            CoverAnswer cover;
+            if (s.titles.fromMusicBrainz() && !s.cancel.load()) {
+                cover = fetchCoverArtAndWait(service, s.titles.releaseId);
+                if (cover.outcome == CoverAnswer::Outcome::found) {
+                    options.cover = &cover.picture;
+                    keepCover(s, cover.picture);
+                }
+            }
+            ripper.setOptions(options);
             if (s.cancel.load()) {
                 result.outcome = RipResult::Outcome::cancelled;
             } else {
@@ -397,6 +417,8 @@ void ripDiscCommand() {
     s.titles = titlesOfFields();
     s.iniPath = settingsPath();
     s.dataDirectory = plat::dataDirectory();
+    s.coverJpg = coverArtNameOfDiscInDrive("jpg");
+    s.coverPng = coverArtNameOfDiscInDrive("png");
     std::string problems;
     s.settings = readRipSettings(s.iniPath, problems);
     if (s.settings.folder.empty()) s.settings.folder = defaultMusicFolder();

@@ -87,6 +87,7 @@ std::string ripLogText(const LogFacts& f) {
     std::snprintf(arId, sizeof arId, "%03d-%08x-%08x-%08x", f.ids.tracks, f.ids.id1, f.ids.id2, f.ids.cddb);
     log += line("Disc IDs", "MusicBrainz " + f.musicBrainzDiscId + ", freedb " + f.freedbId + ", AccurateRip " + arId);
     log += line("AccurateRip", answerText(*f.answer));
+    log += line("Cover art", f.cover);
 
     int ripped = 0, accurate = 0, unknown = 0, unmatched = 0;
     for (std::size_t i = 0; i < result.tracks.size(); ++i) {

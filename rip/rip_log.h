@@ -12,6 +12,7 @@
 //   Format:         FLAC, level 5, one file per track
 //   Disc IDs:       MusicBrainz …, freedb 3404f606, AccurateRip 005-000a1b2c-…
 //   AccurateRip:    http://…/dBAR-….bin: 2 pressings
+//   Cover art:      cover.jpg (500 x 500, image/jpeg), and in every file
 //
 //   Track  1
 //     File:           Sonavel Trio/Small Rooms/01 Bell.flac
@@ -52,6 +53,7 @@ struct LogFacts {
     AccurateRipIds ids;
     const AccurateRipAnswer* answer = nullptr;
     const RipResult* result = nullptr;
+    std::string cover = "none";  // the front cover: where it went
 };
 
 std::string ripLogText(const LogFacts& facts);

@@ -389,7 +389,19 @@ RipResult Ripper::run(const AccurateRipAnswer& answer, const Progress& progress,
         removeEmptyFolders();
         return result;
     }
+    std::string coverText = "none";
+    if (options_.cover && !options_.cover->data.empty()) {
+        const FlacPicture& c = *options_.cover;
+        const std::string name = std::string("cover.") + (c.mimeType == "image/png" ? "png" : "jpg");
+        const std::string path = joined(joined(options_.outputDir, sideFolder), name);
+        const std::string bytes(c.data.begin(), c.data.end());
+        coverText = plat::replaceFileAtomically(path, bytes)
+                        ? name + " (" + std::to_string(c.width) + " x " + std::to_string(c.height) + ", " + c.mimeType +
+                              "), and in every file"
+                        : "in every file (" + name + " could not be written: " + std::strerror(errno) + ")";
+    }
     LogFacts facts;
+    facts.cover = coverText;
     facts.program = options_.program;
     facts.started = started;
     facts.source = source_.description();

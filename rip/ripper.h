@@ -62,6 +62,8 @@ public:
     // Names every file (relative to the output folder). False with `error` set when the
     // patterns are no relative paths.
     bool plan(std::string& error);
+    // Replaces the options (before run(); the names planned stay).
+    void setOptions(RipOptions options) { options_ = std::move(options); }
     const std::vector<std::string>& plannedFiles() const { return files_; }
 
     // Rips. `answer`: the AccurateRip database's entry for the disc (its lookup is the

@@ -4,6 +4,7 @@
 
 #include <QDBusObjectPath>
 #include <QStringList>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -22,6 +23,7 @@
 #include "platform/text/codepage.h"
 #include "platform/testing.h"
 #include "platform/window.h"
+#include "player/cover_art.h"
 #include "player/mci_channel.h"
 #include "player/play_order.h"
 #include "player/sound.h"
@@ -117,6 +119,18 @@ TEST_F(MediaControl, MetadataComesFromTheTitleFields) {
     call(QStringLiteral("Next"));
     tick();
     EXPECT_EQ(text(metadata().value(QStringLiteral("xesam:title"))), "Track 3");
+}
+
+TEST_F(MediaControl, TheArtUrlIsTheCoverKeptForTheDiscAndLeftOutWithoutOne) {
+    startWithTitledDisc();
+    EXPECT_FALSE(metadata().contains(QStringLiteral("mpris:artUrl")));
+    // A rip kept the disc's front cover in the data directory.
+    const std::string cover = dataDir() + coverArtNameOfDiscInDrive("jpg");
+    std::filesystem::create_directories(std::filesystem::path(cover).parent_path());
+    std::ofstream(cover) << "\xFF\xD8\xFF";
+    EXPECT_EQ(metadata().value(QStringLiteral("mpris:artUrl")).toString(),
+              QUrl::fromLocalFile(QString::fromStdString(cover)).toString());
+    EXPECT_TRUE(metadata().value(QStringLiteral("mpris:artUrl")).toString().startsWith("file:///"));
 }
 
 TEST_F(MediaControl, TransportGoesThroughTheButtonsProceduresAndIsSignalled) {
