@@ -319,10 +319,7 @@ void runClick(int command, std::int32_t x, std::int32_t y) {
     case stopCmd: Stop(true); break;
     case ejectCmd: Eject(); break;
     case gridCmd: OnTrackCell(x, y); break;
-    case lapRemCmd:
-        display.lapMode = display.lapMode ? 0 : 1;
-        RefreshDisplay();
-        break;
+    case lapRemCmd: ToggleLapRem(); break;
     case shuffleCmd: Shuffle(); break;
     case programCmd: ProgramDialog(); break;
     case repeatCmd: ToggleRepeat(); break;
@@ -370,6 +367,11 @@ PanelArea panelButtonArea(PanelButton button) {
 PanelArea trackCellArea(int cell) {
     if (cell < 0 || cell >= 19) return {};
     return {cellColumns[cell % 5][0], cellColumns[cell % 5][1], cellRows[cell / 5][0], cellRows[cell / 5][1]};
+}
+
+void ToggleLapRem() {
+    display.lapMode = display.lapMode ? 0 : 1;
+    RefreshDisplay();
 }
 
 void OnPanelClick(std::int32_t x, std::int32_t y) {

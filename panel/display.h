@@ -48,6 +48,9 @@ enum class PanelButton { rewind, fastForward, previousTrack, nextTrack, play, pa
 PanelArea panelButtonArea(PanelButton button);
 PanelArea trackCellArea(int cell);  // 0 … 18, row by row
 
+// The LAP/REM switch: elapsed or remaining times, at any time.
+void ToggleLapRem();
+
 // A left-button press on the panel at (x, y) in client coordinates.
 void OnPanelClick(std::int32_t x, std::int32_t y);
 void OnTrackCell(std::int32_t x, std::int32_t y);

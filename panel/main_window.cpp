@@ -319,6 +319,8 @@ void onCommand(plat::WindowHandle window, plat::WParam wParam, plat::LParam lPar
         reportDriveFailure();
         reportSoundOutputFailure();
         break;
+    case cmd::lapRem: ToggleLapRem(); break;
+    case cmd::smallWindow: ToggleSmallWindow(); break;
     case cmd::newCatalog: break;  // no action is bound to New
     default: break;
     }
@@ -377,6 +379,16 @@ void ToggleSmallWindow() {
         plat::moveWindow(w, rect.left, rect.top, rect.width(), rect.height() + sign * s, true);
     }
     plat::moveWindow(w, rect.left, rect.top, rect.width(), rect.height() + sign * mainWindow.foldHeight, true);
+    // The keyboard never stays in a field folded out of sight: it comes back to it
+    // when the window unfolds.
+    static plat::WindowHandle focusedField = 0;
+    if (!mainWindow.fullSize && plat::isChild(w, plat::focusWindow())) {
+        focusedField = plat::focusWindow();
+        plat::setFocus(w);
+    } else if (mainWindow.fullSize && focusedField != 0 && plat::isChild(w, focusedField)) {
+        plat::setFocus(focusedField);
+        focusedField = 0;
+    }
     RefreshDisplay();
 }
 

@@ -3,9 +3,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QAbstractButton>
 #include <QPointer>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <QWidget>
 #include <QWindow>
+
+#include <algorithm>
 
 #include "platform/accessible_internal.h"
 #include "platform/core_state.h"
@@ -150,12 +155,83 @@ private:
     mutable std::vector<QAccessible::Id> ids_;
 };
 
-QAccessibleInterface* factory(const QString&, QObject* object) {
+// "&x" as x and "&&" as "&": the text a screen reader says.
+QString withoutAmpersands(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        else if (text[i] == QLatin1Char('&')) continue;
+        out += text[i];
+    }
+    return out;
+}
+
+// The layer's radio buttons keep their group's exclusivity in a button group (not
+// exclusive by themselves), so Qt would call them check boxes: every radio button
+// reads as a radio button, checked or not.
+class RadioAccessible final : public QAccessibleWidget {
+public:
+    explicit RadioAccessible(QWidget* radio) : QAccessibleWidget(radio, QAccessible::RadioButton) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return withoutAmpersands(button()->text());
+        return QAccessibleWidget::text(t);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = button()->isChecked();
+        return state;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& action) override {
+        if (action != pressAction()) return QAccessibleWidget::doAction(action);
+        if (button()->isEnabled()) button()->click();
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
+// A popup shown as a grid (the Track menu of a long disc): its items are buttons in
+// one widget, which the menu would show as a single unnamed item; they read as the
+// grid's children, each with its press.
+class GridAccessible final : public QAccessibleObject {
+public:
+    explicit GridAccessible(QWidgetAction* action) : QAccessibleObject(action) {}
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(object()->parent()); }
+    int childCount() const override { return int(buttons().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const QList<QToolButton*> all = buttons();
+        return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all[index]) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child ? int(buttons().indexOf(qobject_cast<QToolButton*>(child->object()))) : -1;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Grouping; }
+    QAccessible::State state() const override { return {}; }
+    QRect rect() const override {
+        QWidget* grid = static_cast<QWidgetAction*>(object())->defaultWidget();
+        return grid && grid->isVisible() ? QRect(grid->mapToGlobal(QPoint(0, 0)), grid->size()) : QRect();
+    }
+
+private:
+    QList<QToolButton*> buttons() const {
+        QWidget* grid = static_cast<QWidgetAction*>(object())->defaultWidget();
+        return grid ? grid->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly) : QList<QToolButton*>{};
+    }
+};
+
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    if (auto* grid = qobject_cast<QWidgetAction*>(object); grid && grid->property(gridProperty).toBool())
+        return new GridAccessible(grid);
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     const QByteArray role = object->property(roleProperty).toByteArray();
     if (role == "frame") return new QAccessibleWidget(widget, QAccessible::Window);
+    if (role == "dialog") return new QAccessibleWidget(widget, QAccessible::Dialog);
     if (role == "client") return new ClientAccessible(widget);
+    if (className == QLatin1String("QRadioButton")) return new RadioAccessible(widget);
     return nullptr;
 }
 
@@ -172,10 +248,75 @@ void installAccessibility() {
     QAccessible::installFactory(factory);
 }
 
+void markDialogWindow(QWidget* frame) {
+    installAccessibility();
+    frame->setProperty(roleProperty, QByteArray("dialog"));
+}
+
 void markProgramWindow(QWidget* frame, QWidget* client) {
     installAccessibility();
     frame->setProperty(roleProperty, QByteArray("frame"));
     client->setProperty(roleProperty, QByteArray("client"));
+}
+
+namespace {
+
+bool isLabelKind(ControlKind kind) { return kind == ControlKind::leftText || kind == ControlKind::rightText; }
+
+QString labelText(QWidget* w) {
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text().remove(QLatin1Char('&'));
+    text = text.trimmed();
+    while (text.endsWith(QLatin1Char(':'))) text.chop(1);
+    return text.trimmed();
+}
+
+}  // namespace
+
+void nameDialogControls(const std::vector<std::pair<ControlKind, QWidget*>>& made) {
+    for (const auto& [kind, target] : made) {
+        if (kind != ControlKind::edit && kind != ControlKind::listBox && kind != ControlKind::vScrollBar) continue;
+        if (!target->accessibleName().isEmpty()) continue;
+        const QRect t = target->geometry();
+        // The nearest text (or radio button) to the left on the same row.
+        QWidget* beside = nullptr;
+        bool besideIsText = false;
+        if (kind != ControlKind::listBox) {
+            for (const auto& [otherKind, other] : made) {
+                if (!isLabelKind(otherKind) && otherKind != ControlKind::autoRadioButton) continue;
+                const QRect o = other->geometry();
+                if (o.right() > t.left() + 4 || o.top() > t.center().y() || o.bottom() < t.center().y()) continue;
+                if (!beside || o.right() > beside->geometry().right()) {
+                    beside = other;
+                    besideIsText = isLabelKind(otherKind);
+                }
+            }
+        }
+        if (beside) {
+            target->setAccessibleName(labelText(beside));
+            if (auto* label = qobject_cast<QLabel*>(beside); label && besideIsText && kind != ControlKind::vScrollBar)
+                label->setBuddy(target);
+            continue;
+        }
+        // The row of texts just above it, within a line's height, over its width.
+        std::vector<QWidget*> row;
+        int rowBottom = -1;
+        for (const auto& [otherKind, other] : made) {
+            if (!isLabelKind(otherKind)) continue;
+            const QRect o = other->geometry();
+            if (o.bottom() > t.top() + 2 || t.top() - o.bottom() > o.height() + 4) continue;
+            if (o.left() < t.left() - 4 || o.left() > t.right()) continue;
+            if (o.bottom() > rowBottom + 2) row.clear(), rowBottom = o.bottom();
+            if (o.bottom() >= rowBottom - 2) row.push_back(other);
+        }
+        if (row.empty()) continue;
+        std::sort(row.begin(), row.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+        QStringList names;
+        for (QWidget* w : row) names << labelText(w);
+        target->setAccessibleName(names.join(QStringLiteral(", ")));
+        if (row.size() == 1) static_cast<QLabel*>(row.front())->setBuddy(target);
+    }
 }
 
 }  // namespace internal

@@ -19,6 +19,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/accessible_internal.h"
 #include "platform/app.h"
 #include "platform/control.h"
 #include "platform/message.h"
@@ -150,6 +151,7 @@ public:
     // No Qt parent: the owner is disabled while the dialog is open, and Qt disables
     // the children of a disabled widget. The owner only keeps it above itself.
     DialogFrame(OpenDialog& state, QWidget* ownerWindow) : QWidget(nullptr, Qt::Dialog), state_(state) {
+        internal::markDialogWindow(this);
         if (ownerWindow) {
             winId();
             if (windowHandle() && ownerWindow->windowHandle())
@@ -309,6 +311,7 @@ LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& nam
     }
 
     widenButtonLabels(made, box.width());
+    internal::nameDialogControls(made);
 
     const WindowHandle previousFocus = focusWindow();
     const bool ownerWasDisabled = owner ? !isEnabled(owner) : true;

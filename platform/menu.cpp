@@ -1,7 +1,9 @@
 #include "platform/menu.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -10,6 +12,7 @@
 
 #include <functional>
 
+#include "platform/accessible_internal.h"
 #include "platform/core_state.h"
 #include "platform/menu_internal.h"
 #include "platform/message.h"
@@ -131,6 +134,61 @@ void closeMenus(QMenu* menu) {
 
 QMenu* qtMenuOf(MenuHandle popup, QWidget* parent);
 
+// The items of a popup shown as a grid, by keyboard too: the grid opens with the
+// checked item (or the first one) focused, the arrow keys move in the grid, Enter and
+// Space choose; Left at the first column and Escape go back as in any menu.
+class GridWidget final : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        QToolButton* first = nullptr;
+        for (QToolButton* b : findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
+            if (!b->isEnabled()) continue;
+            if (!first || b->isChecked()) first = b;
+            if (b->isChecked()) break;
+        }
+        // Opened from the keyboard, the focus shows at once; opened with the mouse over
+        // its item, only once the keys move it.
+        if (first) first->setFocus(openedByMouse() ? Qt::PopupFocusReason : Qt::ShortcutFocusReason);
+    }
+    bool openedByMouse() const {
+        auto* menu = qobject_cast<QMenu*>(parentWidget());
+        auto* opener = menu ? qobject_cast<QMenu*>(menu->parentWidget()) : nullptr;
+        if (!opener) return false;
+        const QRect item = opener->actionGeometry(menu->menuAction());
+        return item.isValid() && item.contains(opener->mapFromGlobal(QCursor::pos()));
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* button = qobject_cast<QToolButton*>(watched);
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        if (!button || !grid) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            button->click();
+            return true;
+        }
+        int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(button), &row, &column, &rowSpan, &columnSpan);
+        const int dRow = key == Qt::Key_Down ? 1 : key == Qt::Key_Up ? -1 : 0;
+        const int dColumn = key == Qt::Key_Right ? 1 : key == Qt::Key_Left ? -1 : 0;
+        if (dRow == 0 && dColumn == 0) return false;
+        for (int r = row + dRow, c = column + dColumn; r >= 0 && c >= 0 && r < grid->rowCount() && c < grid->columnCount();
+             r += dRow, c += dColumn) {
+            QLayoutItem* item = grid->itemAtPosition(r, c);
+            if (QWidget* next = item ? item->widget() : nullptr; next && next->isEnabled()) {
+                next->setFocus(Qt::ShortcutFocusReason);
+                return true;
+            }
+            if (!item && dColumn != 0) break;  // a shorter column: nothing beside
+        }
+        return dRow != 0;  // up and down stay in the grid; left and right go on to the menu
+    }
+};
+
 // The corner of the menu bar holds this placeholder of the corner bar's size; the
 // corner bar, a sibling of the menu bar, lies over it wherever the bar places it.
 class CornerPlace final : public QWidget {
@@ -166,7 +224,8 @@ void rebuildPopup(MenuHandle popup) {
     const WindowHandle owner = ownerOf(popup);
     if (usesColumns(*record)) {
         auto* action = new QWidgetAction(qmenu);
-        auto* grid = new QWidget(qmenu);
+        action->setProperty(gridProperty, true);
+        auto* grid = new GridWidget(qmenu);
         auto* layout = new QGridLayout(grid);
         layout->setContentsMargins(2, 2, 2, 2);
         layout->setSpacing(0);
@@ -190,6 +249,8 @@ void rebuildPopup(MenuHandle popup) {
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             button->setProperty("platMenuPosition", int(i));
+            button->setFocusPolicy(Qt::StrongFocus);
+            button->installEventFilter(grid);
             const std::uint16_t id = item.id;
             QObject::connect(button, &QToolButton::clicked, button, [owner, id, qmenu](bool) {
                 closeMenus(qmenu);

@@ -23,6 +23,9 @@ const Accelerator keyTable[] = {
     {'E', true, false, cmd::eject, false},
     {'Q', true, false, cmd::exitProgram, false},
     {vk::f1, false, false, cmd::about, false},
+    // The panel's switches that have no menu item.
+    {'L', true, false, cmd::lapRem, false},
+    {'M', true, false, cmd::smallWindow, false},
 };
 
 // The item's text with its key after a tab, as menus show shortcuts. Play and Pause

@@ -8,12 +8,14 @@
 
 #include <string>
 
+#include "panel/display.h"
 #include "panel/main_window.h"
 #include "panel/panel_access.h"
 #include "platform/message.h"
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
+#include "player/lifecycle.h"
 #include "player/transport.h"
 #include "tests/support/program/program_fixture.h"
 
@@ -121,6 +123,32 @@ TEST_F(PanelAccess, NoDiscAndTheFieldsNamedByTheirTrackAsThePageMoves) {
     EXPECT_EQ(named("Track 3 title")->object(),
               plat::internal::widgetOf(plat::dialogItem(mainWindow(), ctl::firstTrackField)));
     EXPECT_NE(named("Track 12 title"), nullptr);
+}
+
+// The panel's switches that have no menu item have keys: Ctrl+L for LAP/REM, Ctrl+M
+// for the small window; the keyboard leaves a field that folds away and comes back.
+TEST_F(PanelAccess, CtrlLAndCtrlMSwitchTheTimesAndFoldTheWindowWithoutAMouse) {
+    startProgram(discOfTracks(3, 50));
+    tick(2);
+    auto key = [](plat::WParam vk) {
+        plat::testing::pressKey(vk, false, true, "", 0);
+        plat::postQuitMessage(0);
+        runMessageLoop();
+    };
+    const plat::WindowHandle artist = plat::dialogItem(mainWindow(), ctl::artist);
+    plat::setFocus(artist);
+    key('L');
+    EXPECT_EQ(display.lapMode, 0) << "remaining times";
+    EXPECT_TRUE(named("Remaining time")->state().checked);
+    key('L');
+    EXPECT_EQ(display.lapMode, 1);
+
+    key('M');
+    EXPECT_EQ(::mainWindow.fullSize, 0);
+    EXPECT_FALSE(plat::testing::hasQtFocus(artist)) << "no typing into a field out of sight";
+    key('M');
+    EXPECT_EQ(::mainWindow.fullSize, 1);
+    EXPECT_TRUE(plat::testing::hasQtFocus(artist));
 }
 
 }  // namespace

@@ -7,9 +7,16 @@
 
 #include <functional>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+
 #include "platform/accessible.h"
+#include "platform/dialog.h"
 #include "platform/menu.h"
+#include "platform/menu_internal.h"
 #include "platform/resource.h"
+#include "platform/testscript.h"
 #include "platform/window_internal.h"
 #include "tests/platform/window_fixture.h"
 
@@ -161,6 +168,106 @@ TEST_F(PlatformTest, MenusListTheirItemsBeforeTheyOpenWithHelpBesideTheBar) {
     };
     walk(frame);
     EXPECT_EQ(items, (std::vector<std::string>{"Control", "Play", "Track", "1", "2", "Help", "About..."}));
+}
+
+QAccessibleInterface* interfaceOf(WindowHandle window) { return QAccessible::queryAccessibleInterface(internal::widgetOf(window)); }
+
+LResult endOnOk(WindowHandle dialog, std::uint32_t message, WParam wParam, LParam) {
+    if (message == msg::Command && lowWord(wParam) == dialogId::ok) endDialog(dialog, 1);
+    return message == msg::InitDialog ? 1 : 0;
+}
+
+// The layouts of the program's dialogs: a text before a field (and its arrows), a text
+// over a list, column headers over a list, a radio button before its field.
+TEST_F(PlatformTest, DialogControlsAreNamedByTheTextsThatLabelThemAndRadioButtonsReadAsSuch) {
+    namespace cs = ctlStyle;
+    DialogTemplate t;
+    t.caption = "Labels";
+    t.cx = 240, t.cy = 140;
+    t.controls = {
+        {ControlKind::edit, 100, "", 130, 10, 23, 13, cs::border | cs::tabStop},
+        {ControlKind::leftText, noControlId, "FF/REW-interval (mm:ss):", 44, 12, 86, 8, cs::group},
+        {ControlKind::vScrollBar, 101, "", 153, 10, 8, 13, 0},
+        {ControlKind::leftText, noControlId, "Tracks:", 6, 30, 100, 8, 0},
+        {ControlKind::listBox, 102, "", 6, 40, 104, 40, cs::border | cs::tabStop},
+        {ControlKind::leftText, noControlId, "Artist:", 120, 30, 50, 8, 0},
+        {ControlKind::leftText, noControlId, "Title:", 175, 30, 50, 8, 0},
+        {ControlKind::listBox, 103, "", 118, 40, 110, 40, cs::border | cs::tabStop},
+        {ControlKind::autoRadioButton, 104, "ALSA:", 6, 90, 36, 10, cs::group},
+        {ControlKind::edit, 105, "", 45, 88, 84, 13, cs::border | cs::tabStop},
+        {ControlKind::autoRadioButton, 106, "De&fault", 6, 104, 50, 10, 0},
+        {ControlKind::defaultPushButton, 1, "OK", 100, 120, 40, 14, cs::tabStop},
+    };
+    registerDialogTemplate("LABELS", t);
+    testing::Script script;
+    script.onFailure([](const std::string& m) { ADD_FAILURE() << m; });
+    script.answerDialog("LABELS", [](testing::DialogDriver& d) {
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(internal::widgetOf(d.dialog()))->role(), QAccessible::Dialog);
+        auto item = [&](std::int32_t id) { return interfaceOf(dialogItem(d.dialog(), std::uint16_t(id))); };
+        const std::pair<std::int32_t, const char*> names[] = {
+            {100, "FF/REW-interval (mm:ss)"}, {101, "FF/REW-interval (mm:ss)"}, {102, "Tracks"},
+            {103, "Artist, Title"},           {105, "ALSA"},                    {106, "Default"}};
+        for (const auto& [id, name] : names) EXPECT_EQ(item(id)->text(QAccessible::Name).toStdString(), name) << id;
+        const auto labels = item(100)->relations(QAccessible::Label);
+        ASSERT_EQ(labels.size(), 1);
+        EXPECT_EQ(labels.front().first->text(QAccessible::Name), "FF/REW-interval (mm:ss):");
+        // One text over a list labels it (Qt's lists tell it from the label's side).
+        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(internal::widgetOf(d.dialog()));
+        QAccessibleInterface* tracks = nullptr;
+        for (int i = 0; i < dialog->childCount(); ++i)
+            if (dialog->child(i)->text(QAccessible::Name) == "Tracks:") tracks = dialog->child(i);
+        ASSERT_NE(tracks, nullptr);
+        const auto labelled = tracks->relations(QAccessible::Labelled);
+        ASSERT_EQ(labelled.size(), 1);
+        EXPECT_EQ(labelled.front().first->object(), internal::widgetOf(dialogItem(d.dialog(), 102)));
+
+        QAccessibleInterface* radio = item(106);
+        EXPECT_EQ(radio->role(), QAccessible::RadioButton);
+        EXPECT_TRUE(radio->state().checkable);
+        EXPECT_FALSE(radio->state().checked);
+        radio->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_TRUE(d.isChecked(106));
+        EXPECT_TRUE(radio->state().checked);
+        EXPECT_FALSE(d.isChecked(104)) << "the group stays exclusive";
+        d.press(1);
+    });
+    EXPECT_EQ(dialogBox(0, "LABELS", 0, endOnOk), 1);
+}
+
+// A long Track menu shows its items as a grid: read one by one, chosen with the keys.
+TEST_F(PlatformTest, AMenuGridListsItsItemsAndTheArrowKeysAndEnterChooseOne) {
+    MenuTemplate t;
+    std::vector<MenuTemplateItem> tracks;
+    for (int n = 1; n <= 15; ++n)
+        tracks.push_back({std::to_string(n), std::uint16_t(5000 + n), n == 11 ? mf::columnBreak : mf::none, {}});
+    t.items.push_back({"&Control", 0, mf::popup, {{"Tra&ck", 0, mf::popup, tracks}}});
+    registerMenu("GridMenu", t);
+    const WindowHandle window = makeWindow(600, 378, "gridmenu");
+    showWindow(window, Show::normal);
+    const MenuHandle track = subMenu(subMenu(windowMenu(window), 0), 0);
+    QMenu* grid = internal::popupQtMenu(track);
+    ASSERT_NE(grid, nullptr);
+
+    QAccessibleInterface* menu = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_EQ(menu->childCount(), 1);
+    QAccessibleInterface* cells = menu->child(0);
+    ASSERT_EQ(cells->childCount(), 15);
+    EXPECT_EQ(cells->child(12)->text(QAccessible::Name), "13");
+    EXPECT_EQ(cells->indexOfChild(cells->child(12)), 12);
+    EXPECT_EQ(cells->child(12)->role(), QAccessible::CheckBox) << "a button that shows the track playing";
+
+    grid->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    for (int key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Return}) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(focus, &press);
+    }
+    testing::pumpMessages();
+    std::vector<std::uint16_t> chosen;
+    for (const Seen& c : seenOf(msg::Command)) chosen.push_back(lowWord(c.wParam));
+    EXPECT_EQ(chosen, std::vector<std::uint16_t>{5013}) << "1, down to 3, right to 13";
 }
 
 }  // namespace
