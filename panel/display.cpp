@@ -7,6 +7,7 @@
 #include "platform/paint.h"
 #include "platform/resource.h"
 #include "platform/timer.h"
+#include "platform/tray.h"
 #include "platform/window.h"
 #include "player/app_state.h"
 #include "player/mci_channel.h"
@@ -223,7 +224,8 @@ void paintPanel(plat::WindowHandle window) {
 
 void RefreshDisplay() {
     const plat::WindowHandle window = appState.mainWindow;
-    if (!plat::isVisible(window)) return;
+    // Hidden in the tray, the window's icon there still shows the minimised caption.
+    if (!plat::isVisible(window) && !plat::hasTrayIcon(window)) return;
     const std::int32_t p = QueryPosition();
     if (player.orderedPlay) {
         currentTrack = player.orderPos >= 0 && player.orderPos <= playOrderSize ? playOrder[player.orderPos] : 0;
@@ -235,7 +237,7 @@ void RefreshDisplay() {
     const std::int32_t e = p - start(currentTrack);
     display.singleTime = display.lapMode == 1 ? e : length(currentTrack) - e;
     if (display.singleTime < 0 || player.playing == 0) display.singleTime = 0;
-    if (plat::isMinimized(window)) {
+    if (plat::isMinimized(window) || plat::hasTrayIcon(window)) {
         UpdateIconCaption();
         return;
     }

@@ -24,6 +24,7 @@
 #include "platform/resource.h"
 #include "platform/text/codepage.h"
 #include "platform/timer.h"
+#include "platform/tray.h"
 #include "platform/window.h"
 #include "player/app_state.h"
 #include "player/lifecycle.h"
@@ -145,37 +146,51 @@ void onDestroy(plat::WindowHandle window) {
     plat::postQuitMessage(0);
 }
 
+// Posted by the minimising: the window leaves for the tray once it is an icon.
+constexpr std::uint32_t hideInTrayMessage = plat::msg::User + 2;
+
+// With hide set, a minimised window leaves the taskbar and the screen for an icon in
+// the desktop's tray, where there is one; without a tray it stays an icon as usual.
+void hideInTray(plat::WindowHandle window) {
+    if (!settings.hide || !plat::isMinimized(window) || plat::hasTrayIcon(window)) return;
+    const plat::MenuHandle menu = plat::loadMenu(appState.instance, "TrayMenu");
+    const bool added = plat::addTrayIcon(window, plat::loadIcon(appState.instance, "ICON_CDAUDIO"),
+                                         titleArea.savedCaption, plat::subMenu(menu, 0), trayIconMessage);
+    plat::destroyMenu(menu);  // the tray keeps its items
+    if (!added) return;
+    if (!windowPlace.hiddenRectSet) {
+        windowPlace.hiddenRect = plat::windowRect(window);
+        windowPlace.hiddenRectSet = true;
+    }
+    plat::showWindow(window, plat::Show::hide);
+    UpdateIconCaption();
+}
+
 void onSize(plat::WindowHandle window, plat::WParam kind) {
     if (kind == plat::size::minimized) {
         std::string caption = plat::windowText(window);
         if (caption.size() > 119) caption.resize(119);
         titleArea.savedCaption = caption;
-        UpdateIconCaption();
-        if (settings.hide) {
-            if (!windowPlace.hiddenRectSet) {
-                windowPlace.hiddenRect = plat::windowRect(window);
-                windowPlace.hiddenRectSet = true;
-            }
-            const plat::Rect r = plat::windowRect(window);
-            plat::moveWindow(window, -1000, -1000, r.width(), r.height(), false);
-        } else if (windowPlace.hiddenRectSet) {
-            const plat::Rect r = plat::windowRect(window);
-            plat::moveWindow(window, windowPlace.hiddenRect.left, windowPlace.hiddenRect.top, r.width(), r.height(),
-                             false);
-            windowPlace.hiddenRect = plat::Rect{};
-            windowPlace.hiddenRectSet = false;
-        }
+        if (settings.hide && plat::trayAvailable()) plat::postMessage(window, hideInTrayMessage, 0, 0);
+        else UpdateIconCaption();
     } else if (kind == plat::size::restored) {
         plat::setWindowText(window, titleArea.savedCaption);
-        // A window hidden off screen while minimised comes back to where it was.
+        plat::removeTrayIcon(window);
+        // A window hidden in the tray comes back to where it was.
         if (windowPlace.hiddenRectSet) {
             const plat::Rect r = plat::windowRect(window);
-            plat::moveWindow(window, windowPlace.hiddenRect.left, windowPlace.hiddenRect.top, r.width(), r.height(),
-                             true);
+            if (r.left != windowPlace.hiddenRect.left || r.top != windowPlace.hiddenRect.top)
+                plat::moveWindow(window, windowPlace.hiddenRect.left, windowPlace.hiddenRect.top, r.width(), r.height(),
+                                 true);
             windowPlace.hiddenRect = plat::Rect{};
             windowPlace.hiddenRectSet = false;
         }
     }
+}
+
+// A click on the tray icon brings the window back from the tray.
+void onTrayIcon(plat::WindowHandle window, plat::LParam event) {
+    if (event == plat::trayEvent::click) plat::showWindow(window, plat::Show::restore);
 }
 
 // The sunken frame around an edit field, on the main window.
@@ -340,8 +355,8 @@ void KeepWindowOnScreen() {
 }
 
 void UpdateIconCaption() {
-    if (settings.ShowIconic == 0 || !player.discPresent || settings.hide || !plat::isMinimized(appState.mainWindow))
-        return;
+    const bool inTray = plat::hasTrayIcon(appState.mainWindow);
+    if (settings.ShowIconic == 0 || !player.discPresent || !(inTray || plat::isMinimized(appState.mainWindow))) return;
     std::string text;
     auto append = [&](const std::string& part) {
         text = text.empty() ? part : codepage::joinStored({text, " - ", part});
@@ -358,7 +373,8 @@ void UpdateIconCaption() {
     }
     if (settings.ShowIconic & 8) append(formatTime(display.singleTime));
     text = codepage::fitStored(text, 199);
-    plat::setWindowText(appState.mainWindow, text);
+    if (inTray) plat::setTrayIconTip(appState.mainWindow, text);
+    else plat::setWindowText(appState.mainWindow, text);
 }
 
 void ToggleSmallWindow() {
@@ -394,6 +410,7 @@ void ToggleSmallWindow() {
 
 void ApplyOnTop() {
     plat::setTopmost(appState.mainWindow, settings.on_top != 0);
+    if (plat::hasTrayIcon(appState.mainWindow)) return;  // it stays hidden in the tray
     plat::showWindow(appState.mainWindow, plat::isMinimized(appState.mainWindow) ? plat::Show::minimized : plat::Show::normal);
 }
 
@@ -436,6 +453,8 @@ plat::LResult MAINWNDPROC(plat::WindowHandle window, std::uint32_t message, plat
         UpdatePanelAccessibility();
         return 0;
     case plat::msg::VScroll: onVScroll(window, wParam); return 0;
+    case trayIconMessage: onTrayIcon(window, lParam); return 0;
+    case hideInTrayMessage: hideInTray(window); return 0;
     case plat::msg::InitMenu: updateMenuStates(); return 0;
     case plat::msg::LButtonDown:
         OnPanelClick(plat::lowWord(std::uintptr_t(lParam)), plat::highWord(std::uintptr_t(lParam)));

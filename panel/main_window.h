@@ -23,19 +23,24 @@ struct MainWindowState {
 
 extern MainWindowState mainWindow;
 
+// What the icon in the desktop's tray sends the window (lParam: plat::trayEvent).
+constexpr std::uint32_t trayIconMessage = plat::msg::User + 1;
+
 // "CDAudioWClass"
 inline constexpr const char* mainWindowClass = "CDAudioWClass";
 
 plat::LResult MAINWNDPROC(plat::WindowHandle window, std::uint32_t message, plat::WParam wParam, plat::LParam lParam);
 
-// The caption of the minimised window, by ShowIconic.
+// The caption of the minimised window, by ShowIconic; while the window is hidden in the
+// desktop's tray, the tooltip of its icon there.
 void UpdateIconCaption();
 
 // Folds the window to its panel, or unfolds it.
 void ToggleSmallWindow();
 
 // Moves the window onto the primary screen when it lies wholly outside every screen
-// (a place saved on a screen that is gone, or an off-screen place saved by hide).
+// (a place saved on a screen that is gone, or an off-screen place saved by an older
+// version that hid the window by moving it off screen).
 void KeepWindowOnScreen();
 
 // What File > Rip disc... runs (the rip's dialog, wired by the program's start); none:

@@ -5,12 +5,12 @@
 #include "platform/types.h"
 
 struct WindowPlace {
-    plat::Rect hiddenRect;       // where the minimised window was before it was hidden
+    plat::Rect hiddenRect;       // where the minimised window was before it was hidden in the tray
     bool hiddenRectSet = false;  // hiddenRect holds a place (a window at x = 0 is a place too)
 };
 
 extern WindowPlace windowPlace;
 
-// The screen rectangle of `window` as the user placed it: while it is hidden off
-// screen (minimised with hide set), the place it comes back to.
+// The screen rectangle of `window` as the user placed it: while it is hidden in the
+// tray (minimised with hide set), the place it comes back to.
 plat::Rect RestoredWindowRect(plat::WindowHandle window);

@@ -35,6 +35,7 @@ void resetCore(bool notify) {
         if (record->topLevel && !record->layerOwned) tops.push_back(handle);
     }
     for (WindowHandle h : tops) destroyWindowRecord(h, notify);
+    testing::setStandInTray(false);
     resetTimers();
     resetMessages();
     resetMenus();

@@ -62,6 +62,22 @@ struct DrawnColors {
 void redrawControl(WindowHandle control);
 DrawnColors lastDrawnColors(WindowHandle control);
 
+// A stand-in for the desktop's tray, on a platform that has none (offscreen): with it,
+// trayAvailable() is true and a window's tray icon is kept here, to be read and clicked.
+// Switching it on or off takes every icon out of the tray.
+void setStandInTray(bool present);
+struct TrayIconShown {
+    bool shown = false;
+    std::string tip;
+    std::vector<std::string> items;  // the menu's items, separators left out
+};
+TrayIconShown trayIconOf(WindowHandle window);
+// A click on the window's tray icon (its callback message is handled before it returns).
+void clickTrayIcon(WindowHandle window);
+// Chooses the item `commandId` of the icon's menu (the Command is handled before it
+// returns). False when the icon or the item is not there, or the item is greyed.
+bool chooseTrayMenuItem(WindowHandle window, std::uint16_t commandId);
+
 // User actions. Positions are client coordinates of `window`.
 void click(WindowHandle window, std::int32_t x, std::int32_t y);
 void doubleClick(WindowHandle window, std::int32_t x, std::int32_t y);

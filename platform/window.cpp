@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShowEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "platform/message.h"
 #include "platform/resource.h"
 #include "platform/text/codepage.h"
+#include "platform/tray.h"
 
 namespace plat {
 namespace internal {
@@ -87,6 +89,10 @@ class FrameWidget final : public QWidget {
 public:
     FrameWidget() : QWidget(nullptr) {}
     WindowHandle handle = 0;
+    // Destroys the hidden window's native window; showing it makes a new one.
+    void dropNativeWindow() {
+        if (!isVisible() && testAttribute(Qt::WA_WState_Created)) destroy(true, true);
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override {
@@ -96,7 +102,19 @@ protected:
     }
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
-        if (event->type() != QEvent::WindowStateChange) return;
+        if (event->type() == QEvent::WindowStateChange) reportState();
+    }
+    void showEvent(QShowEvent* event) override {
+        QWidget::showEvent(event);
+        reportState();
+    }
+
+private:
+    // Minimising and restoring, as Size. While the window is hidden (withdrawn), the
+    // state the window system gives it is not the user's doing: the state is reported
+    // when the window shows again.
+    void reportState() {
+        if (!isVisible()) return;
         WindowRecord* record = findWindow(handle);
         if (!record || record->destroying) return;
         const bool minimized = isMinimized();
@@ -180,6 +198,7 @@ void destroyWindowRecord(WindowHandle window, bool notify) {
     std::vector<WindowHandle> children = record->children;
     for (auto it = children.rbegin(); it != children.rend(); ++it) destroyWindowRecord(*it, true);
     killTimersOf(window);
+    removeTrayIcon(window);
     if (WindowRecord* parent = findWindow(record->parent)) {
         auto& siblings = parent->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
@@ -409,7 +428,13 @@ bool showWindow(WindowHandle window, Show how) {
     QWidget* w = record->widget;
     const bool wasVisible = w->isVisible();
     switch (how) {
-        case Show::hide: w->hide(); break;
+        case Show::hide:
+            w->hide();
+            // An icon withdrawn (hidden in the tray): its native window goes too, so that it
+            // comes back as a fresh window in the state it is shown in, not as the icon the
+            // window system remembers.
+            if (auto* frame = dynamic_cast<FrameWidget*>(w); frame && frame->isMinimized()) frame->dropNativeWindow();
+            break;
         case Show::normal:
         case Show::restore:
             if (record->topLevel) {

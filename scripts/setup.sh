@@ -17,7 +17,7 @@ packages=(
   libsqlite3-dev liblmdb-dev libleveldb-dev python3
   libdiscid-dev ca-certificates
   libflac-dev flac
-  xvfb xauth xdotool x11-apps
+  xvfb xauth xdotool x11-apps x11-utils openbox imagemagick weston qt6-wayland
   dbus-daemon playerctl desktop-file-utils appstream libglib2.0-bin
   at-spi2-core python3-pyatspi gir1.2-atspi-2.0
   clang libclang-rt-14-dev libfuzzer-14-dev

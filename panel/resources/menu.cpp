@@ -39,7 +39,8 @@ std::string withKey(const char* text, std::uint16_t id) {
 
 }  // namespace
 
-// The main window's menu bar, CDAudioMenu, and its keys, CDAudioAccel.
+// The main window's menu bar, CDAudioMenu, its keys, CDAudioAccel, and the tray icon's
+// menu, TrayMenu.
 void registerMenus() {
     using plat::MenuTemplateItem;
     namespace mf = plat::mf;
@@ -61,5 +62,13 @@ void registerMenus() {
     menu.items.push_back({"&Options", 0, mf::popup, {item("&Options..", 113), item("&Start Options...", 114)}});
     menu.items.push_back({"&Help", 0, mf::popup | mf::helpRight, {item("&About...", 2001)}});
     plat::registerMenu("CDAudioMenu", menu);
+    // The menu of the icon in the desktop's tray, while the window is hidden there.
+    plat::MenuTemplate tray;
+    tray.items.push_back({"Tray", 0, mf::popup,
+                          {{"Play/Pause", cmd::playPause, mf::none, {}}, {"Next", cmd::nextTrack, mf::none, {}},
+                           {"Previous", cmd::previousTrack, mf::none, {}}, {"Stop", cmd::stop, mf::none, {}},
+                           {"Eject", cmd::eject, mf::none, {}}, separator,
+                           {"Exit", cmd::exitProgram, mf::none, {}}}});
+    plat::registerMenu("TrayMenu", tray);
     plat::registerAccelerators("CDAudioAccel", {std::begin(keyTable), std::end(keyTable)});
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "catalog/disc_lookup.h"
 #include "catalog/working_copy.h"
 #include "panel/display.h"
 #include "panel/main_window.h"
@@ -90,29 +91,81 @@ TEST_F(MainWindowTest, MinimisedCaptionShowsWhatIsPlaying) {
     EXPECT_EQ(plat::windowText(mainWindow()), before);
 }
 
-TEST_F(MainWindowTest, HiddenWhileMinimisedAndBackAtTheRememberedPlace) {
-    writeSettings("hide=1\nXPosition=40\nYPosition=30\n");
-    startProgram();
+// Hide Icon with a tray: the minimised window leaves the taskbar and the screen for an
+// icon in the tray whose tooltip is the minimised caption, whose menu runs the panel's
+// commands and whose click brings the window back to its place.
+TEST_F(MainWindowTest, HideIconHidesTheMinimisedWindowInTheTrayAndItsClickBringsItBack) {
+    writeSettings("hide=1\nShowIconic=7\nXPosition=40\nYPosition=30\n");
+    startProgram(discOf({100, 100, 200}));
+    plat::testing::setStandInTray(true);
+    tick();
+    std::snprintf(artistText, sizeof artistText, "Artist");
+    std::snprintf(titleText, sizeof titleText, "Album");
     plat::showWindow(mainWindow(), plat::Show::normal);
     plat::testing::processQtEvents();
+    const std::string caption = plat::windowText(mainWindow());
     const plat::Rect placed = plat::windowRect(mainWindow());
     ASSERT_EQ(placed.left, 40);
+
     plat::testing::minimizeWindow(mainWindow());
     plat::testing::pumpMessages();
-    EXPECT_EQ(plat::windowRect(mainWindow()).left, -1000);
+    EXPECT_FALSE(plat::isVisible(mainWindow())) << "out of the taskbar and off the screen";
+    plat::testing::TrayIconShown icon = plat::testing::trayIconOf(mainWindow());
+    ASSERT_TRUE(icon.shown);
+    EXPECT_EQ(icon.tip, "Artist - Album - 3 Tracks");
+    EXPECT_EQ(icon.items, (std::vector<std::string>{"Play/Pause", "Next", "Previous", "Stop", "Eject", "Exit"}));
+    EXPECT_EQ(plat::windowText(mainWindow()), caption) << "the caption stays the window's own";
+
+    // The menu's commands are the panel's: Play/Pause plays, Next skips; the tooltip follows.
+    clearCommands();
+    ASSERT_TRUE(plat::testing::chooseTrayMenuItem(mainWindow(), cmd::playPause));
+    EXPECT_EQ(playCommands(), (std::vector<std::string>{"play cdrom"}));
+    tick();
+    ASSERT_TRUE(plat::testing::chooseTrayMenuItem(mainWindow(), cmd::nextTrack));
+    tick();
+    EXPECT_EQ(plat::testing::trayIconOf(mainWindow()).tip, "Artist - Album - Track 2");
+    EXPECT_FALSE(plat::isVisible(mainWindow())) << "the menu leaves the window in the tray";
+
     // Leaving while hidden keeps the place of the window the user will see again.
     SaveSettings();
     EXPECT_NE(readFile("sonavel.ini").find("XPosition=40\n"), std::string::npos) << readFile("sonavel.ini");
-    plat::testing::restoreWindow(mainWindow());
+
+    plat::testing::clickTrayIcon(mainWindow());
+    plat::testing::processQtEvents();
     plat::testing::pumpMessages();
+    EXPECT_TRUE(plat::isVisible(mainWindow()));
+    EXPECT_FALSE(plat::isMinimized(mainWindow()));
+    EXPECT_FALSE(plat::testing::trayIconOf(mainWindow()).shown) << "the icon leaves the tray with it";
+    EXPECT_EQ(plat::windowText(mainWindow()), caption);
     EXPECT_EQ(plat::windowRect(mainWindow()).left, placed.left);
     EXPECT_EQ(plat::windowRect(mainWindow()).top, placed.top);
-    // What the restored window shows: the panel, not an empty frame.
-    EXPECT_NE(plat::testing::shownPixel(mainWindow(), 300, 100), 0u);
-    settings.hide = 0;
+    EXPECT_NE(plat::testing::shownPixel(mainWindow(), 300, 100), 0u) << "the panel, not an empty frame";
+
+    // Exit from the tray's menu closes the player as File > Exit does.
     plat::testing::minimizeWindow(mainWindow());
     plat::testing::pumpMessages();
-    EXPECT_EQ(plat::windowRect(mainWindow()).left, placed.left);
+    catalogDirty = 0;  // the titles set above, as if saved: no question on the way out
+    ASSERT_TRUE(plat::testing::chooseTrayMenuItem(mainWindow(), cmd::exitProgram));
+    EXPECT_FALSE(plat::isWindow(mainWindow()));
+}
+
+// Without a tray, Hide Icon minimises as usual: the window stays an icon in the taskbar
+// at its place, with the minimised caption.
+TEST_F(MainWindowTest, HideIconWithoutATrayMinimisesAsUsual) {
+    writeSettings("hide=1\nShowIconic=3\nXPosition=40\nYPosition=30\n");
+    startProgram(discOf({100, 100, 200}));
+    tick();
+    std::snprintf(artistText, sizeof artistText, "Artist");
+    std::snprintf(titleText, sizeof titleText, "Album");
+    plat::showWindow(mainWindow(), plat::Show::normal);
+    plat::testing::processQtEvents();
+    plat::testing::minimizeWindow(mainWindow());
+    plat::testing::pumpMessages();
+    EXPECT_TRUE(plat::isMinimized(mainWindow()));
+    EXPECT_TRUE(plat::isVisible(mainWindow()));
+    EXPECT_FALSE(plat::testing::trayIconOf(mainWindow()).shown);
+    EXPECT_EQ(plat::windowRect(mainWindow()).left, 40);
+    EXPECT_EQ(plat::windowText(mainWindow()), "Artist - Album");
 }
 
 TEST_F(MainWindowTest, APlaceSavedOffEveryScreenOpensOnThePrimaryScreen) {
