@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,12 +13,16 @@
 #include <random>
 #include <string>
 
+#include "bench/catalog_data.h"
 #include "catalog/disc_lookup.h"
 #include "catalog/record.h"
 #include "catalog/view.h"
 #include "catalog/working_copy.h"
 #include "panel/resources/resources.h"
 #include "platform/app.h"
+#include "platform/control.h"
+#include "platform/window.h"
+#include "platform/dialog.h"
 #include "platform/testscript.h"
 #include "player/app_state.h"
 #include "player/mci_channel.h"
@@ -25,53 +30,10 @@
 
 namespace {
 
-struct Disc {
-    std::int32_t length;
-    std::int16_t tracks;
-    std::int32_t first, second, third;
-};
-
-Disc discNumber(std::uint32_t n) {
-    std::mt19937 random(n * 2654435761u + 17);
-    const auto tracks = std::int16_t(10 + random() % 16);
-    return Disc{std::int32_t(1'000'000 + n), tracks, std::int32_t(60'000 + random() % 400'000),
-                std::int32_t(60'000 + random() % 400'000), std::int32_t(60'000 + random() % 400'000)};
-}
-
-std::string scratch() {
-    static std::string dir;
-    if (dir.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sonavel-bench-XXXXXX").string();
-        dir = std::string(::mkdtemp(pattern.data())) + "/";
-    }
-    return dir;
-}
-
-// A catalog of `count` discs with artist, title and their track titles.
-std::string catalogOf(std::int64_t count) {
-    static std::map<std::int64_t, std::string> made;
-    if (auto it = made.find(count); it != made.end()) return it->second;
-    const std::string base = scratch() + "cat" + std::to_string(count);
-    bt3VlCreate(base.c_str(), catalogKeys, catalogMinRecord, catalogMaxRecord, catalogGranule);
-    IsamFd* set = bt3Open(base.c_str(), catalogOpenMode);
-    char* buffer = bt3GetBuff(set, 0);
-    for (std::int64_t n = 0; n < count; ++n) {
-        auto* record = reinterpret_cast<std::uint8_t*>(buffer);
-        std::memset(record, 0, rec::trackTitles);
-        const Disc d = discNumber(std::uint32_t(n));
-        writeLe16(record, rec::currentVersion);
-        writeDiscKey(record, d.length, d.tracks, d.first, d.second, d.third);
-        std::snprintf(buffer + rec::artist, 51, "Artist %06lld", static_cast<long long>(n % 9973));
-        std::snprintf(buffer + rec::title, 51, "Title of disc %lld", static_cast<long long>(n));
-        std::size_t at = rec::trackTitles;
-        for (int t = 1; t <= d.tracks; ++t) at += std::size_t(std::snprintf(buffer + at, 51, "Track %d", t)) + 1;
-        bt3VlAdd(set, buffer, std::int16_t(at));
-    }
-    bt3FreeBuff(buffer);
-    bt3Close(set);
-    made[count] = base;
-    return base;
-}
+using bench::catalogOf;
+using bench::Disc;
+using bench::discNumber;
+using bench::scratch;
 
 void setUpProgram(const std::string& base) {
     static bool ready = false;
@@ -123,15 +85,39 @@ void BM_SaveDisc(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveDisc)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
-void BM_ViewListFill(benchmark::State& state) {
+// Catalog > View: the time until the dialog shows its list (its first lines read and
+// drawn: the list is usable), and until every line is read. A peer of the first figure
+// is the same benchmark on a tree whose View read and formatted every line before it
+// showed the dialog (bench/README.md).
+void BM_ViewListShown(benchmark::State& state) {
+    setUpProgram(catalogOf(state.range(0)));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        double shown = 0;
+        plat::testing::Script script;
+        script.answerDialog("DLG_CATALOG_VIEW", [&](plat::testing::DialogDriver& d) {
+            shown = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            d.press(1);
+        });
+        viewCatalog();
+        state.SetIterationTime(shown);
+    }
+}
+BENCHMARK(BM_ViewListShown)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_ViewListWhole(benchmark::State& state) {
     setUpProgram(catalogOf(state.range(0)));
     for (auto _ : state) {
         plat::testing::Script script;
-        script.answerDialog("DLG_CATALOG_VIEW", [](plat::testing::DialogDriver& d) { d.press(1); });
+        script.answerDialog("DLG_CATALOG_VIEW", [&](plat::testing::DialogDriver& d) {
+            const plat::WindowHandle list = plat::dialogItem(d.dialog(), 1000);
+            while (plat::listCount(list) < state.range(0)) plat::testing::pumpModal();
+            d.press(1);
+        });
         viewCatalog();
     }
 }
-BENCHMARK(BM_ViewListFill)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ViewListWhole)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

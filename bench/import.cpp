@@ -18,9 +18,9 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <random>
 #include <string>
 
+#include "bench/catalog_data.h"
 #include "catalog/disc_lookup.h"
 #include "catalog/import.h"
 #include "catalog/record.h"
@@ -33,53 +33,8 @@
 
 namespace {
 
-std::string scratch() {
-    static std::string dir;
-    if (dir.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sonavel-import-XXXXXX").string();
-        dir = std::string(::mkdtemp(pattern.data())) + "/";
-    }
-    return dir;
-}
-
-// Disc n's record (10 to 25 titled tracks, artists spread over 9 973 names) in `buffer`;
-// returns its length.
-std::int16_t discRecord(std::uint32_t n, char* buffer) {
-    std::mt19937 random(n * 2654435761u + 17);
-    const auto tracks = std::int16_t(10 + random() % 16);
-    auto* record = reinterpret_cast<std::uint8_t*>(buffer);
-    std::memset(record, 0, rec::trackTitles);
-    writeLe16(record, rec::currentVersion);
-    writeDiscKey(record, std::int32_t(1'000'000 + n), tracks, std::int32_t(60'000 + random() % 400'000),
-                 std::int32_t(60'000 + random() % 400'000), std::int32_t(60'000 + random() % 400'000));
-    std::snprintf(buffer + rec::artist, 51, "Artist %06u", n % 9973);
-    std::snprintf(buffer + rec::title, 51, "Title of disc %u", n);
-    std::size_t at = rec::trackTitles;
-    for (int t = 1; t <= tracks; ++t) at += std::size_t(std::snprintf(buffer + at, 51, "Track %d", t)) + 1;
-    return std::int16_t(at);
-}
-
-std::string storeSource(std::int64_t count) {
-    static std::map<std::int64_t, std::string> made;
-    if (auto it = made.find(count); it != made.end()) return it->second;
-    const std::string base = scratch() + "source" + std::to_string(count);
-    bt3VlCreate(base.c_str(), catalogKeys, catalogMinRecord, catalogMaxRecord, catalogGranule);
-    IsamFd* set = bt3Open(base.c_str(), catalogOpenMode);
-    char* buffer = bt3GetBuff(set, 0);
-    for (std::int64_t n = 0; n < count; n += 1000) {
-        bt3BatchBegin(set);
-        for (std::int64_t i = n; i < count && i < n + 1000; ++i) bt3VlAdd(set, buffer, discRecord(std::uint32_t(i), buffer));
-        bt3BatchCommit(set);
-    }
-    // Read through once: the timed runs read a settled page cache.
-    for (std::int16_t r = bt3Start(set, buffer); r > 0 && bt3Status(set) != kIsAtEnd; r = bt3Next(set, buffer)) {
-    }
-    bt3FreeBuff(buffer);
-    bt3Close(set);
-    ::sync();
-    made[count] = base;
-    return base;
-}
+using bench::scratch;
+using bench::writeDiscRecord;
 
 std::string freshDestination() {
     const std::string base = scratch() + "cddat";
@@ -101,7 +56,7 @@ void setUpProgram() {
 
 void BM_ImportBatched(benchmark::State& state) {
     setUpProgram();
-    const std::string source = storeSource(state.range(0));
+    const std::string source = bench::catalogOf(state.range(0));
     // IMPORT_BENCH_BATCH tries other batch sizes (the program's is 1000).
     importBatchRecords = std::getenv("IMPORT_BENCH_BATCH") ? std::atoi(std::getenv("IMPORT_BENCH_BATCH")) : 1000;
     bool asked = false;
@@ -123,7 +78,7 @@ void BM_ImportBatched(benchmark::State& state) {
 BENCHMARK(BM_ImportBatched)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_ImportOneByOne(benchmark::State& state) {
-    const std::string source = storeSource(state.range(0));
+    const std::string source = bench::catalogOf(state.range(0));
     bool failed = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -178,7 +133,7 @@ std::string sqliteSource(std::int64_t count) {
     check(sqlite3_prepare_v2(db, "INSERT INTO disc(dkey, artist, title, rec) VALUES(?,?,?,?)", -1, &insert, nullptr), db);
     static char buffer[8192];
     for (std::int64_t n = 0; n < count; ++n) {
-        const std::int16_t length = discRecord(std::uint32_t(n), buffer);
+        const std::int16_t length = writeDiscRecord(std::uint32_t(n), buffer);
         sqlite3_bind_blob(insert, 1, buffer + rec::discKey, int(rec::discKeyLength), SQLITE_STATIC);
         sqlite3_bind_text(insert, 2, buffer + rec::artist, -1, SQLITE_STATIC);
         sqlite3_bind_text(insert, 3, buffer + rec::title, -1, SQLITE_STATIC);

@@ -63,6 +63,18 @@ protected:
     const plat::DiscDescription discC = discOf({300, 40});
 };
 
+// Batch sizes for a test, put back as the program has them when it ends.
+struct BatchSizes {
+    BatchSizes(std::int32_t import, std::int32_t view) {
+        importBatchRecords = import;
+        viewBatchRecords = view;
+    }
+    ~BatchSizes() {
+        importBatchRecords = 1000;
+        viewBatchRecords = 5000;
+    }
+};
+
 TEST_F(Files, OpenAnotherCatalogLooksTheDiscUpThere) {
     const std::string other = dataDir() + "Other Discs";
     makeCatalog(other, {StoredDisc{discA, "From", "Other", {"t1", "t2"}}});
@@ -245,7 +257,7 @@ TEST_F(Files, ViewReadsItsLinesInBatchesAndDeletesWhileTheyCome) {
     for (int i = 0; i < 11; ++i)
         discs.push_back(StoredDisc{discOfTracks(4 + i, 10), std::string("Artist ") + char('A' + i % 4), "T" + std::to_string(i), {}});
     makeCatalog(dataDir() + "cddat", discs);
-    viewBatchRecords = 4;
+    const BatchSizes sizes(1000, 4);
     startProgram();
     std::vector<std::string> all, remaining;
     int openedBetween = 0;
@@ -272,7 +284,6 @@ TEST_F(Files, ViewReadsItsLinesInBatchesAndDeletesWhileTheyCome) {
     });
     for (int i = 0; i < 3; ++i) script_->answerMessageBox(plat::answer::yes);
     command(cmd::viewCatalog);
-    viewBatchRecords = 5000;
     EXPECT_EQ(openedBetween, 1);
     EXPECT_EQ(recordCount(dataDir() + "cddat"), 8);
     // What is left, in artist order, every disc once, the deleted ones gone.
@@ -679,12 +690,20 @@ void runTheImport(plat::testing::DialogDriver& d, const std::function<void(const
 
 // More than one batch: a progress dialog counts the copied discs, and between two
 // batches the catalog is free for another program.
-TEST_F(Files, AnImportOfSeveralBatchesShowsItsProgressAndHoldsTheCatalogOnlyPerBatch) {
-    makeCatalog(dataDir() + "big", tenDiscs());
-    importBatchRecords = 4;
-    startProgram();
-    script_->chooseFiles("Import catalog", {dataDir() + "big.st"});
-    script_->answerDialog("INSERT_CATALOG", [](plat::testing::DialogDriver& d) { d.press(1); });
+class LargeImport : public Files {
+protected:
+    // The program started with batches of 4, "big" (ten discs) chosen, "All records".
+    void SetUp() override {
+        Files::SetUp();
+        makeCatalog(dataDir() + "big", tenDiscs());
+        startProgram();
+        script_->chooseFiles("Import catalog", {dataDir() + "big.st"});
+        script_->answerDialog("INSERT_CATALOG", [](plat::testing::DialogDriver& d) { d.press(1); });
+    }
+    BatchSizes sizes_{4, 5000};
+};
+
+TEST_F(LargeImport, ShowsItsProgressAndHoldsTheCatalogOnlyPerBatch) {
     std::vector<std::string> progress;
     int openedBetween = 0;
     script_->answerDialog("DLG_IMPORT_PROGRESS", [&](plat::testing::DialogDriver& d) {
@@ -698,7 +717,6 @@ TEST_F(Files, AnImportOfSeveralBatchesShowsItsProgressAndHoldsTheCatalogOnlyPerB
         });
     });
     command(cmd::importCatalog);
-    importBatchRecords = 1000;
     EXPECT_EQ(recordCount(dataDir() + "cddat"), 10);
     EXPECT_EQ(progress, (std::vector<std::string>{"Copying the discs of big: 0 of 10", "Copying the discs of big: 4 of 10",
                                                   "Copying the discs of big: 8 of 10", "Copying the discs of big: 10 of 10"}));
@@ -708,19 +726,13 @@ TEST_F(Files, AnImportOfSeveralBatchesShowsItsProgressAndHoldsTheCatalogOnlyPerB
 }
 
 // Cancel keeps the batches committed before it, whole.
-TEST_F(Files, CancelOfALargeImportKeepsTheBatchesCopiedBeforeIt) {
-    makeCatalog(dataDir() + "big", tenDiscs());
-    importBatchRecords = 4;
-    startProgram();
-    script_->chooseFiles("Import catalog", {dataDir() + "big.st"});
-    script_->answerDialog("INSERT_CATALOG", [](plat::testing::DialogDriver& d) { d.press(1); });
+TEST_F(LargeImport, CancelKeepsTheBatchesCopiedBeforeIt) {
     script_->answerDialog("DLG_IMPORT_PROGRESS", [](plat::testing::DialogDriver& d) {
         while (d.isOpen() && d.text(1001) != "Copying the discs of big: 4 of 10") plat::testing::advanceTime(1);
         d.press(2);
     });
     command(cmd::importCatalog);
-    importBatchRecords = 1000;
-    EXPECT_EQ(recordCount(dataDir() + "cddat"), 4);
+        EXPECT_EQ(recordCount(dataDir() + "cddat"), 4);
 }
 
 // The artists of a catalog's records in the order of their disc keys: the order of an import.
@@ -755,7 +767,7 @@ TEST_P(ImportBatches, AskTheImportsQuestionsAsOneByOne) {
     }
     ASSERT_EQ(expected.size(), selected ? 12u : 2u);
 
-    importBatchRecords = batch;
+    const BatchSizes sizes(batch, 5000);
     startProgram();
     script_->chooseFiles("Import catalog", {dataDir() + "src.st"});
     script_->answerDialog("INSERT_CATALOG", [selected = selected](plat::testing::DialogDriver& d) {
@@ -771,7 +783,6 @@ TEST_P(ImportBatches, AskTheImportsQuestionsAsOneByOne) {
             return box.text == "OK to overwrite: 'Mine : Kept'" ? plat::answer::no : plat::answer::yes;
         });
     command(cmd::importCatalog);
-    importBatchRecords = 1000;
     EXPECT_EQ(asked, expected);
     EXPECT_EQ(recordCount(dataDir() + "cddat"), 10);
     EXPECT_STREQ(reinterpret_cast<const char*>(storedRecord(dataDir() + "cddat", source[2].disc).data()) + rec::artist, "Mine");
