@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <cstdlib>
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,13 @@ std::string executablePath() {
         if (std::size_t(n) < buffer.size()) return std::string(buffer.data(), std::size_t(n));
         buffer.resize(buffer.size() * 2);
     }
+}
+
+std::string absolutePath(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    std::error_code ignored;
+    const std::filesystem::path full = std::filesystem::absolute(path, ignored);
+    return full.empty() ? path : full.lexically_normal().string();
 }
 
 std::string directoryOf(const std::string& path) {

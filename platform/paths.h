@@ -20,6 +20,9 @@ std::string executablePath();
 // The directory of the running executable, ending in "/" ("/" for a program in the root).
 std::string executableDirectory();
 
+// `path` made absolute from the present working directory and normalised ("" stays "").
+std::string absolutePath(const std::string& path);
+
 // The directory part of `path`, ending in "/": everything up to and including the last
 // '/'; "" when `path` has none.
 std::string directoryOf(const std::string& path);

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "platform/arguments.h"
 #include "platform/paths.h"
@@ -13,13 +12,6 @@
 namespace {
 
 std::string commandLineCatalog;
-
-std::string absolute(const std::string& path) {
-    if (path.empty() || path.front() == '/') return path;
-    std::error_code ignored;
-    const std::filesystem::path full = std::filesystem::absolute(path, ignored);
-    return full.empty() ? path : full.lexically_normal().string();
-}
 
 std::string withoutCatalogExtension(std::string base) {
     for (const char* ext : {".st", ".mp", ".nx"}) {
@@ -68,10 +60,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             continue;
         }
         if (value.empty()) return fail("option '--" + name + "' needs a value");
-        if (name == "drive") drive = absolute(value), driveGiven = true;
-        else if (name == "image") image = absolute(value), imageGiven = true;
-        else if (name == "catalog") line.catalog = absolute(value);
-        else if (name == "data-dir") line.dataDir = absolute(value);
+        if (name == "drive") drive = plat::absolutePath(value), driveGiven = true;
+        else if (name == "image") image = plat::absolutePath(value), imageGiven = true;
+        else if (name == "catalog") line.catalog = plat::absolutePath(value);
+        else if (name == "data-dir") line.dataDir = plat::absolutePath(value);
     }
     if (driveGiven && imageGiven) return fail("--drive and --image cannot be used together");
     if (driveGiven) line.disc = {DiscSource::Kind::device, drive};

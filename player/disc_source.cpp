@@ -5,10 +5,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <map>
 
 #include "platform/mci/driver.h"
+#include "platform/paths.h"
 #include "platform/mci/drive.h"
 #include "player/app_state.h"
 #include "player/mci_channel.h"
@@ -18,13 +18,6 @@
 namespace {
 
 DiscSource sourceInUse;
-
-std::string absolute(const std::string& path) {
-    if (path.empty() || path.front() == '/') return path;
-    std::error_code ignored;
-    const std::filesystem::path full = std::filesystem::absolute(path, ignored);
-    return full.empty() ? path : full.lexically_normal().string();
-}
 
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -128,7 +121,7 @@ bool discSourceOf(const std::string& argument, DiscSource& source, std::string& 
         error = "an empty argument names no disc";
         return false;
     }
-    source.path = absolute(argument);
+    source.path = plat::absolutePath(argument);
     struct stat st;
     source.kind = ::stat(source.path.c_str(), &st) == 0 && S_ISBLK(st.st_mode) ? DiscSource::Kind::device
                                                                                : DiscSource::Kind::image;

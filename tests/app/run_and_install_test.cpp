@@ -285,6 +285,7 @@ TEST(Install, IntoAPrefixWithValidEntriesAndDataInTheUsersDirectory) {
     const std::string config = dir.file("config"), xdg = dir.file("xdg"), runtime = dir.file("run");
     std::filesystem::create_directories(xdg + "/sonavel");
     std::filesystem::create_directories(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);  // as a session's own is
     write(xdg + "/sonavel/cdaudio.ini", "[drive]\nsink=none\n[log]\nfile=cdaudio.log\n");
     write(xdg + "/sonavel/sonavel.ini", "[sonavel]\nfwd_rew_speed=9\n");
     const std::vector<std::string> environment = {"XDG_CONFIG_HOME=" + config, "XDG_DATA_HOME=" + xdg,
