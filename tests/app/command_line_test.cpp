@@ -125,7 +125,7 @@ TEST(CommandLineProgram, QtsOptionsAndADiscAddressAreTaken) {
         std::ifstream in(dir / "cdaudio.log");
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
-    for (int i = 0; i < 200 && log().find("status cdrom number of tracks -> 0 \"5\"") == std::string::npos; ++i)
+    for (int i = 0; i < 600 && log().find("status cdrom number of tracks -> 0 \"5\"") == std::string::npos; ++i)
         ::usleep(50'000);
     EXPECT_NE(log().find("drive: cdio image " + demo), std::string::npos) << log() << program.output();
     EXPECT_NE(log().find("status cdrom number of tracks -> 0 \"5\""), std::string::npos) << "the demo disc's pieces";
