@@ -12,6 +12,7 @@
 #include "store/flen3.h"
 #include "store/lock.h"
 #include "store/mu.h"
+#include "store/presence.h"
 #include "tests/store/store_test_util.h"
 
 namespace {
@@ -262,6 +263,32 @@ TEST_F(Locking, SecondProcessIsRefusedAnExclusivelyHeldFile) {
     return 0;
   });
   EXPECT_EQ(refused, 0);
+}
+
+// An operation refused because a live process owns the file gives the header lock
+// back: its handle stays open, and the owner must get in. The owner here marks its
+// claim as the file layer's owner does (the owner mark, its id in the header) and
+// holds no header lock between its operations.
+TEST_F(Locking, OperationRefusedForALiveOwnerLeavesTheHeaderLockFree) {
+  std::string path = makeData("d.dt");
+  LioFd* d = lioOpen(path.c_str(), kShared);
+  ASSERT_NE(d, nullptr) << errFormat();
+  HeldChild owner([&] {
+    const int fd = open(path.c_str(), O_RDWR);
+    if (fd < 0 || presenceTakeOwner(fd) != 0) return 1;
+    const uint8_t id[2] = {0x21, 0x43};
+    return pwrite(fd, id, sizeof id, lioHdr::kOwner) == 2 ? 0 : 2;
+  });
+  ASSERT_EQ(owner.ready, 0);
+  storetest::resetErrors();
+  EXPECT_EQ(lioLock(d, 1), -1);
+  EXPECT_TRUE(storetest::historyHas(kErrOwned)) << errFormat();
+  const int other = open(path.c_str(), O_RDWR);
+  EXPECT_EQ(hdrLock(other), 0) << "the refused handle kept the header lock";
+  hdrUnlock(other);
+  close(other);
+  EXPECT_EQ(d->headerLocked, 0);
+  lioClose(d);
 }
 
 TEST_F(Locking, SecondHandleInOneProcessIsRefusedAsAnotherProcessWouldBe) {
