@@ -58,6 +58,21 @@ TEST(CatalogPaths, MultipleSelectionsAreSplitAtNulsNotBlanks) {
 class Files : public ProgramFixture {
 protected:
     std::string field(std::uint16_t id) { return plat::dialogItemText(mainWindow(), id); }
+    // Catalog > View, a delete of the first line, its question answered No after
+    // `meanwhile` ran while it was open (the catalog in use).
+    void viewAskingToDelete(const std::function<void()>& meanwhile) {
+        script_->answerDialog("DLG_CATALOG_VIEW", [](plat::testing::DialogDriver& d) {
+            d.selectLines(1000, {0});
+            d.press(1043);
+            d.press(1);
+        });
+        script_->answerMessageBox([meanwhile](const plat::testing::ModalRecord& box) {
+            EXPECT_EQ(box.text.substr(0, 14), "OK to delete: ");
+            meanwhile();
+            return plat::answer::no;
+        });
+        command(cmd::viewCatalog);
+    }
     const plat::DiscDescription discA = discOf({100, 20});
     const plat::DiscDescription discB = discOf({200, 30});
     const plat::DiscDescription discC = discOf({300, 40});
@@ -527,17 +542,7 @@ TEST_P(DiscSwappedWhileBusy, IsNoticedAfterTheCatalogIsFree) {
         command(cmd::importCatalog);
         break;
     case 1:  // View's question before a delete
-        script_->answerDialog("DLG_CATALOG_VIEW", [](plat::testing::DialogDriver& d) {
-            d.selectLines(1000, {0});
-            d.press(1043);
-            d.press(1);
-        });
-        script_->answerMessageBox([&](const plat::testing::ModalRecord& box) {
-            EXPECT_EQ(box.text.substr(0, 14), "OK to delete: ");
-            swap();
-            return plat::answer::no;
-        });
-        command(cmd::viewCatalog);
+        viewAskingToDelete(swap);
         break;
     case 2:  // the store's message inside a save
         for (int t = 1; t <= 99; ++t) std::snprintf(trackTitles[t], titleSize, "%s", std::string(50, 'x').c_str());
@@ -619,19 +624,12 @@ TEST_F(Files, ADiscTakenOutAndPutBackWhileBusyIsStillRemoved) {
     plat::setDialogItemText(mainWindow(), ctl::firstTrackField, "one, edited");
     ASSERT_EQ(catalogDirty, 1);
     // View's question before a delete, the catalog open: the disc goes and comes back.
-    script_->answerDialog("DLG_CATALOG_VIEW", [](plat::testing::DialogDriver& d) {
-        d.selectLines(1000, {0});
-        d.press(1043);
-        d.press(1);
-    });
-    script_->answerMessageBox([&](const plat::testing::ModalRecord& box) {
-        EXPECT_EQ(box.text.substr(0, 14), "OK to delete: ");
+    viewAskingToDelete([&] {
         eject();
         plat::testing::advanceTime(2000);
         insert(discA);
         plat::testing::advanceTime(2000);
         EXPECT_EQ(field(ctl::title), "A, edited") << "nothing changes while the catalog is busy";
-        return plat::answer::no;
     });
     int questions = 0;
     script_->answerMessageBox([&](const plat::testing::ModalRecord& box) {
@@ -640,7 +638,6 @@ TEST_F(Files, ADiscTakenOutAndPutBackWhileBusyIsStillRemoved) {
         ++questions;
         return plat::answer::no;
     });
-    command(cmd::viewCatalog);
     tick();
     EXPECT_EQ(questions, 1) << "the removal asks about the edits once";
     EXPECT_EQ(field(ctl::artist), "Artist A");

@@ -9,6 +9,7 @@
 #include "store/isamv3.h"
 #include "store/ismu.h"
 #include "store/lock.h"
+#include "tests/store/catalog_changes.h"
 #include "tests/store/child_process.h"
 #include "tests/store/isam_fixture.h"
 
@@ -30,13 +31,6 @@ class IsamProcesses : public StoreDir {
     }
     bt3FreeBuff(b);
     ASSERT_EQ(bt3Close(h), 0);
-  }
-
-  static int16_t findKey(IsamFd* h, char* b, uint32_t key) {
-    std::memset(b, 0, kTracksAt);
-    std::string k = discKey(key);
-    std::memcpy(b + kKeyAt, k.data(), k.size());
-    return bt3Find(h, b);
   }
 
   // Waits for the child and returns its exit code (-1 when it did not exit).

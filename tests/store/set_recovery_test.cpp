@@ -11,6 +11,7 @@
 #include "store/isamv3.h"
 #include "store/lock.h"
 #include "store/mu.h"
+#include "tests/store/catalog_changes.h"
 #include "tests/store/child_process.h"
 #include "tests/store/isam_fixture.h"
 
@@ -41,13 +42,6 @@ class SetRecovery : public StoreDir {
     return result;
   }
 
-  // The record of key read into b; its length, 0 when absent, -1.
-  static int16_t find(IsamFd* h, char* b, uint32_t key) {
-    std::memset(b, 0, kTracksAt);
-    std::string k = discKey(key);
-    std::memcpy(b + kKeyAt, k.data(), k.size());
-    return bt3Find(h, b);
-  }
 
   // What an open of the set left in the headers once it is closed again.
   void expectNothingClaimed() {
@@ -67,7 +61,7 @@ TEST_F(SetRecovery, KilledOwnerLetsTheNextProcessIn) {
   Child owner([](Child& c) {
     IsamFd* h = bt3Open("cddat", 0x4001);
     char* b = h != nullptr ? bt3GetBuff(h, 0) : nullptr;
-    if (b == nullptr || find(h, b, 1) != 300) return 1;
+    if (b == nullptr || findKey(h, b, 1) != 300) return 1;
     c.ready();
     c.waitForGo();
     raise(SIGKILL);
@@ -98,7 +92,7 @@ TEST_F(SetRecovery, KilledSharerLeavesNoRecordLock) {
   Child sharer([](Child& c) {
     IsamFd* h = bt3Open("cddat", 0x8010);
     char* b = h != nullptr ? bt3GetBuff(h, 0) : nullptr;
-    if (b == nullptr || find(h, b, 1) != 300) return 1;  // record 1 is locked now
+    if (b == nullptr || findKey(h, b, 1) != 300) return 1;  // record 1 is locked now
     c.ready();
     c.waitForGo();
     raise(SIGKILL);
@@ -112,7 +106,7 @@ TEST_F(SetRecovery, KilledSharerLeavesNoRecordLock) {
   IsamFd* h = bt3Open("cddat", 0x8010);
   ASSERT_NE(h, nullptr) << bt3ErrText();
   char* b = bt3GetBuff(h, 0);
-  ASSERT_EQ(find(h, b, 1), 300) << bt3ErrText();
+  ASSERT_EQ(findKey(h, b, 1), 300) << bt3ErrText();
   b[kTracksAt] = '#';
   EXPECT_EQ(bt3VlWrite(h, b, 300), 300) << bt3ErrText();
   bt3FreeBuff(b);
@@ -170,7 +164,7 @@ TEST_F(SetRecovery, LookupAndSaveInTwoProcessesAtOnce) {
         continue;
       }
       char* b = bt3GetBuff(h, 0);
-      if (find(h, b, 1 + round % 2) <= 0) return 2;
+      if (findKey(h, b, 1 + round % 2) <= 0) return 2;
       bt3FreeBuff(b);
       if (bt3Close(h) != 0) return 4;
       ++found;
@@ -189,7 +183,7 @@ TEST_F(SetRecovery, LookupAndSaveInTwoProcessesAtOnce) {
         continue;
       }
       char* b = bt3GetBuff(h, 0);
-      if (find(h, b, key) <= 0) return 2;
+      if (findKey(h, b, key) <= 0) return 2;
       // Lengths alternate, so the records move between slots.
       auto length = static_cast<int16_t>(round % 4 < 2 ? 300 : 1300);
       std::vector<char> r = catalogRecord(discKey(key), artistOf(key, round), "Title", static_cast<size_t>(length));
@@ -244,7 +238,7 @@ TEST_F(SetRecovery, LookupAndSaveInTwoProcessesAtOnce) {
   for (uint32_t key : {1u, 2u}) {
     int round = figures[1][1 + key];
     if (round < 0) continue;
-    ASSERT_GT(find(h, b, key), 0) << bt3ErrText();
+    ASSERT_GT(findKey(h, b, key), 0) << bt3ErrText();
     EXPECT_EQ(std::string(b + kArtistAt), artistOf(key, round)) << "a save that reported success is lost";
     char artist[kTextBytes] = {};
     std::string a = artistOf(key, round);
@@ -269,7 +263,7 @@ TEST_F(SetRecovery, ReadOnlyOpenLeavesNoClaim) {
     IsamFd* h = bt3Open("cddat", mode);
     ASSERT_NE(h, nullptr) << bt3ErrText();
     char* b = bt3GetBuff(h, 0);
-    EXPECT_EQ(find(h, b, 1), 300) << bt3ErrText();
+    EXPECT_EQ(findKey(h, b, 1), 300) << bt3ErrText();
     bt3FreeBuff(b);
     EXPECT_EQ(bt3Close(h), 0) << bt3ErrText();
     EXPECT_TRUE(readFile("cddat.nx") == nx && readFile("cddat.mp") == mp && readFile("cddat.st") == st);
@@ -302,7 +296,7 @@ TEST_F(SetRecovery, RefusedOpensNeverHarmTheHolder) {
   int saves = 0;
   for (int round = 0; Clock::now() < until; ++round) {
     uint32_t key = 1 + round % 2;
-    ASSERT_GT(find(h, b, key), 0) << bt3ErrText();
+    ASSERT_GT(findKey(h, b, key), 0) << bt3ErrText();
     auto length = static_cast<int16_t>(round % 4 < 2 ? 300 : 1300);
     std::vector<char> r = catalogRecord(discKey(key), "Round " + std::to_string(round), "Title", static_cast<size_t>(length));
     std::memcpy(b, r.data(), r.size());
