@@ -273,22 +273,26 @@ TEST_F(Locking, OperationRefusedForALiveOwnerLeavesTheHeaderLockFree) {
   std::string path = makeData("d.dt");
   LioFd* d = lioOpen(path.c_str(), kShared);
   ASSERT_NE(d, nullptr) << errFormat();
-  HeldChild owner([&] {
-    const int fd = open(path.c_str(), O_RDWR);
-    if (fd < 0 || presenceTakeOwner(fd) != 0) return 1;
-    const uint8_t id[2] = {0x21, 0x43};
-    return pwrite(fd, id, sizeof id, lioHdr::kOwner) == 2 ? 0 : 2;
-  });
-  ASSERT_EQ(owner.ready, 0);
-  storetest::resetErrors();
-  EXPECT_EQ(lioLock(d, 1), -1);
-  EXPECT_TRUE(storetest::historyHas(kErrOwned)) << errFormat();
-  const int other = open(path.c_str(), O_RDWR);
-  EXPECT_EQ(hdrLock(other), 0) << "the refused handle kept the header lock";
-  hdrUnlock(other);
-  close(other);
-  EXPECT_EQ(d->headerLocked, 0);
-  lioClose(d);
+  {
+    HeldChild owner([&] {
+      const int fd = open(path.c_str(), O_RDWR);
+      if (fd < 0 || presenceTakeOwner(fd) != 0) return 1;
+      const uint8_t id[2] = {0x21, 0x43};
+      return pwrite(fd, id, sizeof id, lioHdr::kOwner) == 2 ? 0 : 2;
+    });
+    ASSERT_EQ(owner.ready, 0);
+    storetest::resetErrors();
+    EXPECT_EQ(lioLock(d, 1), -1);
+    EXPECT_TRUE(storetest::historyHas(kErrOwned)) << errFormat();
+    EXPECT_EQ(d->headerLocked, 0);
+    const int other = open(path.c_str(), O_RDWR);
+    EXPECT_EQ(hdrLock(other), 0) << "the refused handle kept the header lock";
+    hdrUnlock(other);
+    close(other);
+  }
+  // The owner gone, its claim is stale: the handle goes on and closes.
+  EXPECT_EQ(lioLock(d, 1), 0) << errFormat();
+  EXPECT_EQ(lioClose(d), 0) << errFormat();
 }
 
 TEST_F(Locking, SecondHandleInOneProcessIsRefusedAsAnotherProcessWouldBe) {
