@@ -323,11 +323,15 @@ bool samePair(const OpenPair& a, const OpenPair& b) {
          (a.storeDev == b.storeDev && a.storeIno == b.storeIno);
 }
 
-// Lists an opened handle. Returns 0, or the code of the failure.
+// Lists an opened handle and notes whether its header agrees with the files'
+// lengths (the header lock is held). Returns 0, or the code of the failure.
 int16_t enlist(VlFd* fd) {
   struct stat m {}, s {};
   if (fstat(fd->mapFd, &m) != 0) return kErrVlMapperOpen;
   if (fstat(fd->storeFd, &s) != 0) return kErrVlStoreOpen;
+  const VlHeader& h = fd->header;
+  fd->lengthsAgreed = h.mapStart + static_cast<int64_t>(h.mapEntries) * kVlMapEntrySize <= m.st_size &&
+                      storeDataStart(h) <= s.st_size && h.storeEnd <= s.st_size + h.maxSlot;
   const OpenPair me{fd, m.st_dev, s.st_dev, m.st_ino, s.st_ino};
   try {
     openPairs.push_back(me);
@@ -846,14 +850,9 @@ int32_t vlClose(VlFd* fd) {
 
 int32_t vlCheckFiles(VlFd* fd) {
   if (!vlCheckFd(fd, 0)) return -1;
-  struct stat map {}, store {};
-  if (::fstat(fd->mapFd, &map) != 0 || ::fstat(fd->storeFd, &store) != 0)
-    return errSet(kMod, kFnVlOpen, kErrLseek, __LINE__);
   const VlHeader& h = fd->header;
   if (h.version != kVlVersion || h.versionExt != 0) return errSet(kMod, kFnVlOpen, kErrVersion, __LINE__);
-  if (h.mapStart + static_cast<int64_t>(h.mapEntries) * kVlMapEntrySize > map.st_size ||
-      storeDataStart(h) > store.st_size || h.storeEnd > store.st_size + h.maxSlot)
-    return errSet(kMod, kFnVlOpen, kErrVlCorrupt, __LINE__);
+  if (!fd->lengthsAgreed) return errSet(kMod, kFnVlOpen, kErrVlCorrupt, __LINE__);
   return 0;
 }
 

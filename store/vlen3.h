@@ -97,6 +97,9 @@ struct VlFd {
   int16_t peers;           // other handles of this process open on the pair
   VlReadCache* readCache;  // kept map entries and records
   bool headerKnown;        // header read or written since reads were last dropped
+  // The header as the open read it agreed with the files' lengths then
+  // (vlCheckFiles).
+  bool lengthsAgreed;
 };
 
 // True when another handle of this process on fd's pair holds its owner mark.
@@ -149,11 +152,11 @@ int32_t vlClose(VlFd* fd);
 // Returns 0, or -1 (439 kErrVlBadFd, 1 kErrLseek, 5 kErrWrite).
 int32_t vlFlush(VlFd* fd);
 
-// The cheap check of a keyed set's open: the version, and the header against
-// the files' lengths (the whole map inside the mapper; the stash inside the
-// store; the store's end at most a slot past the store file's end, as a last
-// slot may end early on disk). Returns 0. Fails: 439; 22 another version;
-// 1 a length cannot be had; 435.
+// The cheap check of a keyed set's open: the version, and the header the open
+// read against the files' lengths at that moment (the whole map inside the
+// mapper; the stash inside the store; the store's end at most a slot past the
+// store file's end, as a last slot may end early on disk). Returns 0.
+// Fails: 439; 22 another version; 435.
 int32_t vlCheckFiles(VlFd* fd);
 
 // Hands out a record number: the first free map entry, else one past the
