@@ -668,6 +668,16 @@ void endBatch() {
   gBatchSet = nullptr;
 }
 
+// Before a handle's first change: the root page of every tree (the open
+// checked the first one). A tree that fails refuses the change with 142.
+int16_t checkRootsOnce(IsamFd* h) {
+  if (h->rootsChecked) return 0;
+  for (int i = 1; i < h->keyCount; ++i)
+    if (lioCheckRoot(h->index[i]) < 0) return -1;
+  h->rootsChecked = true;
+  return 0;
+}
+
 // Runs one changing operation of the set as a transaction (store/settxn.h):
 // its writes are kept when it succeeded (a result above 0, or 0 when
 // keepZero: for an add a result of 0 is a duplicate that stores nothing),
@@ -675,6 +685,10 @@ void endBatch() {
 // of the batch's transaction; one that would be dropped drops the batch.
 template <typename Body>
 int16_t asOperation(IsamFd* h, int16_t function, bool keepZero, Body body, bool syncFiles = true) {
+  if (checkRootsOnce(h) < 0) {
+    if (gBatch != nullptr && h == gBatchSet) endBatch();
+    return errSet(kMod, function, 0, __LINE__);
+  }
   if (gBatch != nullptr) {
     if (h != gBatchSet) return errSet(kMod, function, kErrInternal, __LINE__);
     int16_t result = body();
@@ -884,19 +898,15 @@ int16_t bt3VlCreate(const char* base, const int16_t* keyList, int16_t minLength,
 }
 
 // What an open checks before anything of the set is written, cheaply (the
-// headers against each other and the files' lengths, each tree's root page):
-// a set that fails is refused with the cause (22, 142, 435), so a damaged set
-// is never written into. The whole check reads every byte (store/setcheck.h).
-// The index files, once open:
+// headers against each other and the files' lengths, the root page of the
+// first tree, which a lookup reads anyway): a set that fails is refused with
+// the cause (22, 142, 435), so a damaged set is never written into. The root
+// pages of the other trees are checked before the handle's first change
+// (checkRootsOnce). The whole check reads every byte (store/setcheck.h).
 static int16_t checkIndexesAtOpen(IsamFd* h) {
-  for (LioFd* file : {h->index[0], h->tempIndex}) {
-    if (file == nullptr) continue;
-    if (lioCheckFile(file) < 0) return -1;
-    const int trees = file == h->index[0] ? h->nxCount : h->keyCount - h->nxCount;
-    for (int i = 0; i < trees; ++i)
-      if (lioCheckRoot(file + i) < 0) return -1;
-  }
-  return 0;
+  for (LioFd* file : {h->index[0], h->tempIndex})
+    if (file != nullptr && lioCheckFile(file) < 0) return -1;
+  return lioCheckRoot(h->index[0]);
 }
 
 IsamFd* bt3Open(const char* base, uint16_t mode) {

@@ -144,6 +144,7 @@ struct IsamFd {
   int32_t currentRecord;             // 0 = none
   int16_t recordState;               // 2: the image holds the current record
   int16_t positionStatus;            // kIsAtEnd .. kIsOtherKey
+  bool rootsChecked;                 // every tree's root page checked (before the first change)
 };
 
 // A list of keys of one index with their record numbers (bt3MakeList).

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                [](auto& b) { putLe32(b, 250 + 24, le32(b, 250 + 24) + 40); }},
         Damage{"RootPageWithoutItems", "cddat.nx", kErrLioCorrupt, [](auto& b) { b.at(size_t(rootOf(b, 0))) = 0; }},
         Damage{"RootPageWithTooManyItems", "cddat.nx", kErrLioCorrupt,
-               [](auto& b) { b.at(size_t(rootOf(b, 1))) = 30; }},
+               [](auto& b) { b.at(size_t(rootOf(b, 0))) = 30; }},
         Damage{"InnerRootOfATreeOfOnePage", "cddat.nx", kErrLioCorrupt,
                [](auto& b) { putLe32(b, 24, 1); }},  // index 0 counts one page
         // The first item of the disc-key tree's root (18 key bytes, then its child and record).
@@ -109,5 +109,28 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"MapVersion", "cddat.mp", kErrVersion, [](auto& b) { putLe16(b, 0, 311); }},
         Damage{"StoreCutBeforeItsSlots", "cddat.st", kErrVlCorrupt, [](auto& b) { b.resize(500); }}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// The root pages of the other trees are checked before the handle's first change: a
+// lookup by disc key still works, every change is refused and nothing is written.
+TEST_F(OpenCheck, ADamagedRootOfAnotherTreeRefusesTheFirstChange) {
+  std::vector<uint8_t> nx = readFile("cddat.nx");
+  nx.at(size_t(rootOf(nx, 1))) = 30;  // more items than a page holds
+  writeFile("cddat.nx", nx);
+  const std::vector<uint8_t> mp = readFile("cddat.mp"), st = readFile("cddat.st");
+  IsamFd* h = bt3Open("cddat", 0x4001);
+  ASSERT_NE(h, nullptr) << bt3ErrText();
+  char* b = bt3GetBuff(h, 0);
+  std::vector<char> r = catalogRecord(discKey(1), "", "", 130);
+  std::memcpy(b, r.data(), r.size());
+  EXPECT_GT(bt3Find(h, b), 0);
+  r = catalogRecord(discKey(1000), "New", "T", 130);
+  std::memcpy(b, r.data(), r.size());
+  EXPECT_EQ(bt3VlAdd(h, b, 130), -1);
+  EXPECT_EQ(storeError.code, kErrLioCorrupt);
+  bt3FreeBuff(b);
+  EXPECT_EQ(bt3Close(h), 0);
+  EXPECT_EQ(readFile("cddat.mp"), mp);
+  EXPECT_EQ(readFile("cddat.st"), st);
+}
 
 }  // namespace
