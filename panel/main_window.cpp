@@ -107,7 +107,8 @@ void createTitleArea() {
                                                 mainWindow.normalFont));
     }
     nameTrackFields();
-    makeChild("scrollbar", "", plat::style::disabled, 579, 236, 18, 137, ctl::pageScrollBar, 0);
+    plat::setAccessibleName(makeChild("scrollbar", "", plat::style::disabled, 579, 236, 18, 137, ctl::pageScrollBar, 0),
+                            pageScrollBarName());
 }
 
 plat::LResult onCreate(plat::WindowHandle window) {

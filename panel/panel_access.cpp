@@ -42,6 +42,7 @@ const char* const shuffleMode = ", shuffle";
 const char* const programMode = ", program";
 const char* const repeatMode = ", repeat";
 const char* const titleField = "Track %d title";
+const char* const pageScrollBar = "Pages of track titles";
 }  // namespace words
 
 // "4:05": minutes and seconds as said, without a leading zero.
@@ -92,6 +93,7 @@ constexpr plat::Rect lcdRect{88, 14, 430, 90};
 }  // namespace
 
 std::string titleFieldName(int track) { return format(words::titleField, track); }
+std::string pageScrollBarName() { return words::pageScrollBar; }
 
 std::string lcdDescription() {
     if (!player.discPresent) return words::noDisc;

@@ -14,3 +14,5 @@ std::string lcdDescription();
 
 // The accessible name of the title field of `track` ("Track 3 title").
 std::string titleFieldName(int track);
+// The accessible name of the scroll bar that pages the track titles.
+std::string pageScrollBarName();

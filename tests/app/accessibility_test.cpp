@@ -174,6 +174,7 @@ TEST(ScreenReader, NamesEveryPanelControlAndFieldAndPressesPlayThroughAtSpi) {
     // The press ran the click's procedure: the disc plays, and the LCD says so.
     EXPECT_NE(read.output.find("pressed Play"), std::string::npos);
     EXPECT_EQ(lineAfter(read.output, "lcd ").rfind("Track 1, ", 0), 0u) << read.output;
+    EXPECT_EQ(lineAfter(read.output, "lcd changes while playing "), "0") << "the running seconds are not announced";
     EXPECT_NE(readAll(data + "/cdaudio.log").find("play cdrom"), std::string::npos);
 
     player.signal(SIGTERM);

@@ -3,7 +3,8 @@
 # the LCD to say, in a name-changed event, that a track plays. Run by tests/app/accessibility_test.cpp on the
 # test's own buses; prints one line per object:
 #   node <depth>|<role>|<name>|<states>|<actions>|<labelled by>
-# then "pressed Play" and "lcd <name>". Exits 1 with a "failed: ..." line when
+# then "pressed Play", "lcd <name>" and how many more name changes of the LCD came in
+# the next 2.5 s of play. Exits 1 with a "failed: ..." line when
 # something does not come in time.
 import sys
 import time
@@ -12,6 +13,7 @@ import pyatspi
 from gi.repository import GLib
 
 DEADLINE_S = 20
+QUIET_MS = 2500
 
 
 def fail(message):
@@ -109,9 +111,11 @@ def main():
     heard = []
 
     def on_name(event):
-        if event.source == display and event.source.name.startswith("Track "):
+        if event.source == display and (heard or event.source.name.startswith("Track ")):
             heard.append(event.source.name)
-            loop.quit()
+            if len(heard) == 1:
+                # Listen on while the seconds run: they change the name quietly.
+                GLib.timeout_add(QUIET_MS, loop.quit)
 
     pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
     action.doAction(names.index("Press"))
@@ -122,6 +126,7 @@ def main():
     if not heard:
         fail("no name change of the LCD naming a playing track within %d s (it says %r)" % (DEADLINE_S, display.name))
     print("lcd " + heard[0], flush=True)
+    print("lcd changes while playing %d" % (len(heard) - 1), flush=True)
 
 
 main()

@@ -116,6 +116,7 @@ TEST_F(PanelAccess, NoDiscAndTheFieldsNamedByTheirTrackAsThePageMoves) {
     EXPECT_FALSE(named("Remaining time")->state().disabled) << "LAP/REM works at any time";
     for (const char* field : {"Artist", "Title", "Track 1 title", "Track 10 title"})
         EXPECT_EQ(named(field)->role(), QAccessible::EditableText) << field;
+    EXPECT_EQ(named("Pages of track titles")->role(), QAccessible::ScrollBar);
 
     insert(discOfTracks(14, 30));
     tick(2);
