@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/app_files.h"
 #include "tests/app/app_paths.h"
 #include "tests/mci/virtual_temp_dir.h"
 #include "tests/support/child_process.h"
@@ -25,15 +26,6 @@ namespace {
 
 const char* const busLauncher = "/usr/libexec/at-spi-bus-launcher";
 const char* const debianPython = "/usr/bin/python3";
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // One object of the tree as the reader printed it.
 struct Node {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/app/app_files.h"
 #include "tests/app/app_paths.h"
 #include "tests/mci/virtual_temp_dir.h"
 #include "tests/support/child_process.h"
@@ -20,15 +21,6 @@
 using namespace sonavel_test;
 
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 bool waitFor(const std::function<bool()>& done, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
