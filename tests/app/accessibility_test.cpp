@@ -1,6 +1,7 @@
 // The built player as a screen reader meets it: on an X server, a session bus and an
 // accessibility bus of the test's own, its accessible tree read through AT-SPI by
-// tests/app/accessible_tree.py, and the panel's Play pressed through its action.
+// tests/app/accessible_tree.py, and the panel's Play and Repeat pressed through their
+// actions.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -167,6 +168,7 @@ TEST(ScreenReader, NamesEveryPanelControlAndFieldAndPressesPlayThroughAtSpi) {
     EXPECT_NE(read.output.find("pressed Play"), std::string::npos);
     EXPECT_EQ(lineAfter(read.output, "lcd ").rfind("Track 1, ", 0), 0u) << read.output;
     EXPECT_EQ(lineAfter(read.output, "lcd changes while playing "), "0") << "the running seconds are not announced";
+    EXPECT_EQ(lineAfter(read.output, "repeat "), "checked") << read.output;
     EXPECT_NE(readAll(data + "/cdaudio.log").find("play cdrom"), std::string::npos);
 
     player.signal(SIGTERM);

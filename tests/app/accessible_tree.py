@@ -1,11 +1,11 @@
 # Reads the player's accessible tree as a screen reader does (AT-SPI through
 # pyatspi), presses the panel's "Play" through its accessible action and waits for
-# the LCD to say, in a name-changed event, that a track plays. Run by tests/app/accessibility_test.cpp on the
-# test's own buses; prints one line per object:
+# the LCD to say, in a name-changed event, that a track plays. Run by
+# tests/app/accessibility_test.cpp on the test's own buses; prints one line per object:
 #   node <depth>|<role>|<name>|<states>|<actions>|<labelled by>
-# then "pressed Play", "lcd <name>" and how many more name changes of the LCD came in
-# the next 2.5 s of play. Exits 1 with a "failed: ..." line when
-# something does not come in time.
+# then "pressed Play", "lcd <name>", how many more name changes of the LCD came in the
+# next 2.5 s of play, and "repeat checked" once REPEAT, pressed, says it is on. Exits 1
+# with a "failed: ..." line when something does not come in time.
 import sys
 import time
 
@@ -127,6 +127,29 @@ def main():
         fail("no name change of the LCD naming a playing track within %d s (it says %r)" % (DEADLINE_S, display.name))
     print("lcd " + heard[0], flush=True)
     print("lcd changes while playing %d" % (len(heard) - 1), flush=True)
+
+    # A switch says that it is on: REPEAT pressed, its checked state is announced.
+    repeat = find_named(frame, "push button", "Repeat")
+    if repeat is None:
+        fail("no button Repeat")
+    loop = GLib.MainLoop()
+    checked = []
+
+    def on_checked(event):
+        if event.source == repeat and event.detail1 == 1:
+            checked.append(True)
+            loop.quit()
+
+    pyatspi.Registry.registerEventListener(on_checked, "object:state-changed:checked")
+    repeat.queryAction().doAction(0)
+    if not checked:  # the event may come while the press is answered
+        GLib.timeout_add_seconds(DEADLINE_S, loop.quit)
+        loop.run()
+    pyatspi.Registry.deregisterEventListener(on_checked, "object:state-changed:checked")
+    if not checked:
+        fail("REPEAT pressed, no checked state announced within %d s" % DEADLINE_S)
+    repeat.clear_cache()
+    print("repeat " + ("checked" if repeat.getState().contains(pyatspi.STATE_CHECKED) else "not checked"), flush=True)
 
 
 main()

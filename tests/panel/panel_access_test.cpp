@@ -8,10 +8,13 @@
 
 #include <string>
 
+#include "panel/dialog_runner.h"
 #include "panel/display.h"
 #include "panel/main_window.h"
 #include "panel/panel_access.h"
+#include "platform/dialog.h"
 #include "platform/message.h"
+#include "platform/testscript.h"
 #include "platform/testing.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
@@ -150,6 +153,39 @@ TEST_F(PanelAccess, CtrlLAndCtrlMSwitchTheTimesAndFoldTheWindowWithoutAMouse) {
     key('M');
     EXPECT_EQ(::mainWindow.fullSize, 1);
     EXPECT_TRUE(plat::testing::hasQtFocus(artist));
+}
+
+plat::LResult endOnEscape(plat::WindowHandle dialog, std::uint32_t message, plat::WParam wParam, plat::LParam) {
+    if (message == plat::msg::Command && plat::lowWord(wParam) == plat::dialogId::cancel) plat::endDialog(dialog, 2);
+    return message == plat::msg::InitDialog ? 1 : 0;
+}
+
+// The program's dialogs as laid out: their fields, lists and arrows are named by the
+// texts beside or above them.
+TEST_F(PanelAccess, TheDialogsFieldsListsAndArrowsAreNamedByTheirTexts) {
+    startProgram();
+    struct Case {
+        const char* dialog;
+        std::uint16_t id;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"OPTIONS", 1016, "FF/REW-interval (mm:ss)"}, {"OPTIONS", 1022, "FF/REW-interval (mm:ss)"},
+        {"OPTIONS", 1050, "Volume (%)"},              {"OPTIONS", 1056, "ALSA"},
+        {"DLG_PROGRAM", 1001, "Tracks"},              {"DLG_PROGRAM", 1000, "Current program"},
+        {"DLG_CATALOG_VIEW", 1000, "Artist, Title"},  {"DLG_LOOKUP_CHOOSER", 1000, "Artist, Title, Year, Country, Tracks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + std::to_string(c.id));
+        script_->answerDialog(c.dialog, [&](plat::testing::DialogDriver& d) {
+            QAccessibleInterface* control =
+                QAccessible::queryAccessibleInterface(plat::internal::widgetOf(plat::dialogItem(d.dialog(), c.id)));
+            ASSERT_NE(control, nullptr);
+            EXPECT_EQ(control->text(QAccessible::Name).toStdString(), c.name);
+            d.pressEscape();
+        });
+        runDialog(c.dialog, mainWindow(), endOnEscape);
+    }
 }
 
 }  // namespace
