@@ -36,6 +36,7 @@
 #include "store/lock.h"
 #include "store/names.h"
 #include "store/presence.h"
+#include "store/setfile.h"
 #include "store/setsalvage.h"
 #include "store/vlen3.h"
 
@@ -49,34 +50,6 @@ int32_t get32(const uint8_t* p) { return lioGet32(p); }
 
 std::string num(int64_t v) { return std::to_string(v); }
 
-// A file of the set, read by positioned transfers.
-class SetFile {
- public:
-  explicit SetFile(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd_ >= 0 && ::fstat(fd_, &st) == 0) size_ = st.st_size;
-  }
-  ~SetFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  SetFile(const SetFile&) = delete;
-  SetFile& operator=(const SetFile&) = delete;
-
-  bool open() const { return fd_ >= 0; }
-  int fd() const { return fd_; }
-  int64_t size() const { return size_; }
-
-  // Reads size bytes at offset; false when they are not all there.
-  bool read(int64_t offset, void* buffer, size_t size) const {
-    if (fd_ < 0 || offset < 0) return false;
-    return ioRead(fd_, buffer, size, offset) == static_cast<ssize_t>(size);
-  }
-
- private:
-  int fd_ = -1;
-  int64_t size_ = 0;
-};
 
 // One key of the key block: type word and {offset, length} parts.
 struct KeyDef {

@@ -6,15 +6,12 @@
 //   mapper header  40 u16 stash length (the only field taken from the mapper)
 #include "store/setsalvage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 
 #include "store/isamv3.h"
 #include "store/journal.h"
+#include "store/setfile.h"
 #include "store/vlen3.h"
 
 namespace {
@@ -32,29 +29,20 @@ int32_t get32(const uint8_t* p) {
 // A file read through a window of a few megabytes that moves forward with the scan.
 class Window {
  public:
-  explicit Window(const std::string& path) {
-    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd_ >= 0 && ::fstat(fd_, &st) == 0) size_ = st.st_size;
-  }
-  ~Window() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
+  explicit Window(const std::string& path) : file_(path) {}
 
-  bool open() const { return fd_ >= 0; }
-  int64_t size() const { return size_; }
+  bool open() const { return file_.open(); }
+  int64_t size() const { return file_.size(); }
 
   // The bytes at offset, as many as the file holds of the n asked (available);
   // null when none can be read.
   const uint8_t* at(int64_t offset, int64_t n, int64_t& available) {
-    available = std::min(n, size_ - offset);
+    available = std::min(n, size() - offset);
     if (offset < 0 || available <= 0) return nullptr;
     if (offset < start_ || offset + available > start_ + static_cast<int64_t>(bytes_.size())) {
       start_ = offset;
-      bytes_.resize(static_cast<size_t>(std::min(std::max(kWindowBytes, available), size_ - offset)));
-      const ssize_t got = ioRead(fd_, bytes_.data(), bytes_.size(), offset);
+      bytes_.resize(static_cast<size_t>(std::min(std::max(kWindowBytes, available), size() - offset)));
+      const ssize_t got = ioRead(file_.fd(), bytes_.data(), bytes_.size(), offset);
       bytes_.resize(got > 0 ? static_cast<size_t>(got) : 0);
       available = std::min(available, static_cast<int64_t>(bytes_.size()));
       if (available <= 0) return nullptr;
@@ -63,8 +51,7 @@ class Window {
   }
 
  private:
-  int fd_ = -1;
-  int64_t size_ = 0;
+  SetFile file_;
   int64_t start_ = 0;
   std::vector<uint8_t> bytes_;
 };
