@@ -38,7 +38,7 @@ void registerStringTable() {
         "The titles are not saved yet: type the artist first.",
     };
     for (std::uint32_t n = 1; n < sizeof texts / sizeof texts[0]; ++n) plat::registerString(n, texts[n]);
-    plat::registerString(60, "\n%ld of them were found in the store file without its map.");
+    plat::registerString(60, "\n%ld discs were found in the store file without its map.");
     plat::registerString(61, "\nThe record at offset %ld of the store file left out: %s");
     plat::registerString(62, "'%s' is not a whole catalog: %s not found. A catalog is three files of one name "
                              "(.st, .mp and .nx); nothing was opened or created.");

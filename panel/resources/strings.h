@@ -35,7 +35,7 @@ constexpr std::uint32_t catalogNotRepaired = 28;  // "The catalog '%s' cannot be
 constexpr std::uint32_t recordLeftOut = 29;       // "\nRecord %ld left out: %s"
 constexpr std::uint32_t artistMissing = 30;       // "The titles are not saved yet: type the artist first."
 // A damaged catalog's repair and the catalog's files.
-constexpr std::uint32_t discsSalvaged = 60;       // "\n%ld of them were found in the store file without its map."
+constexpr std::uint32_t discsSalvaged = 60;       // "\n%ld discs were found in the store file without its map."
 constexpr std::uint32_t slotLeftOut = 61;         // "\nThe record at offset %ld of the store file left out: %s"
 constexpr std::uint32_t notWholeCatalog = 62;     // "'%s' is not a whole catalog: %s not found. ..."
 constexpr std::uint32_t filesMissing = 63;        // "%s not found beside it."

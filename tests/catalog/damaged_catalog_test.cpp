@@ -209,7 +209,7 @@ TEST_F(DamagedCatalog, ACutMapIsRepairedFromTheStoreFile) {
     script_->answerMessageBox(plat::answer::yes);
     script_->answerMessageBox([](const plat::testing::ModalRecord& box) {
         EXPECT_NE(box.text.find(": 2 discs kept, 0 left out.\n"), std::string::npos) << box.text;
-        EXPECT_NE(box.text.find("\n2 of them were found in the store file without its map."), std::string::npos)
+        EXPECT_NE(box.text.find("\n2 discs were found in the store file without its map."), std::string::npos)
             << box.text;
         return plat::answer::ok;
     });
