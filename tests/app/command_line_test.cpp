@@ -12,6 +12,7 @@
 
 #include "player/command_line.h"
 #include "tests/app/app_paths.h"
+#include "tests/mci/virtual_temp_dir.h"
 #include "tests/support/child_process.h"
 
 using namespace sonavel_test;
@@ -111,9 +112,10 @@ TEST(CommandLineProgram, HelpVersionAndAWrongOption) {
 // Qt's options reach the platform (-platform chooses it here: the environment names
 // none), and the disc named as the desktop names it plays.
 TEST(CommandLineProgram, QtsOptionsAndADiscAddressAreTaken) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "sonavel-command-line-run";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    // A directory of its own: two runs of the suite at once must not share a log.
+    const sonavel_test::TempDir scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    const std::filesystem::path dir = scratch.path();
     std::ofstream(dir / "cdaudio.ini") << "[drive]\nsink=none\n[log]\nfile=cdaudio.log\n";
     const std::string demo = buildTree() + "/app/sonavel-demo.cue";
     ChildProcess program({builtPlayer(), "-platform", "offscreen", "-style", "Fusion", "--data-dir", dir.string(),
@@ -131,5 +133,4 @@ TEST(CommandLineProgram, QtsOptionsAndADiscAddressAreTaken) {
     EXPECT_NE(log().find("status cdrom number of tracks -> 0 \"5\""), std::string::npos) << "the demo disc's pieces";
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait(20), 0) << program.output();
-    std::filesystem::remove_all(dir);
 }
