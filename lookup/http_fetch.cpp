@@ -52,7 +52,8 @@ public:
         // What arrives is taken at once, and the transfer ends as soon as it passes the cap.
         reply->setReadBufferSize(readAheadBytes);
         const unsigned generation = ++generation_;
-        timeout_ = new QTimer;
+        // A child of the manager: freed with it even where no event loop runs its deleteLater.
+        timeout_ = new QTimer(manager_.get());
         timeout_->setSingleShot(true);
         QObject::connect(timeout_, &QTimer::timeout, [this, reply] {
             timedOut_ = true;

@@ -116,13 +116,6 @@ std::string typed(plat::WindowHandle dialog, std::uint16_t control) {
     return codepage::toUtf8(plat::dialogItemText(dialog, control));
 }
 
-std::string clock(double seconds) {
-    const int s = int(seconds + 0.5);
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d", s / 60, s % 60);
-    return text;
-}
-
 void tell(plat::WindowHandle owner, const std::string& text, plat::MessageBoxIcon icon) {
     plat::messageBox(owner, shown(text), caption, plat::MessageBoxButtons::ok, icon);
 }
@@ -347,7 +340,7 @@ void onTimer(plat::WindowHandle dialog) {
         std::snprintf(track, sizeof track, "Track %d of %zu (%s): %d %%", p.trackNumber, p.trackCount, p.pass,
                       int(p.trackFraction * 100));
         std::snprintf(overall, sizeof overall, "All: %d %%, %.1f\xC3\x97 real time, %s left", int(p.overallFraction * 100),
-                      p.speed, clock(p.secondsLeft).c_str());
+                      p.speed, minutesAndSeconds(p.secondsLeft).c_str());
         plat::setDialogItemText(dialog, id::trackProgress, track);
         plat::setDialogItemText(dialog, id::overallProgress, overall);
     }

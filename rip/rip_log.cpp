@@ -48,6 +48,13 @@ std::string answerText(const AccurateRipAnswer& a) {
 
 }  // namespace
 
+std::string minutesAndSeconds(double seconds) {
+    const long s = seconds > 0 ? long(seconds + 0.5) : 0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%ld:%02ld", s / 60, s % 60);
+    return text;
+}
+
 std::string signedOffset(int offset) { return offset > 0 ? "+" + std::to_string(offset) : std::to_string(offset); }
 
 std::string accurateRipVerdict(const AccurateRipAnswer& answer, const TrackRip& t) {

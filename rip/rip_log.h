@@ -65,4 +65,7 @@ std::string accurateRipVerdict(const AccurateRipAnswer& answer, const TrackRip& 
 // "+6", "0", "-12"
 std::string signedOffset(int offset);
 
+// "4:05": a time left, rounded to the second.
+std::string minutesAndSeconds(double seconds);
+
 }  // namespace rip

@@ -18,20 +18,6 @@ namespace {
 using sonavel_test::HttpResponse;
 using sonavel_test::HttpServer;
 
-// The checksums and IDs as their definitions read, apart from the rip's own code.
-std::pair<std::uint32_t, std::uint32_t> plainSums(const std::vector<std::int16_t>& s, bool first, bool last) {
-    std::uint32_t v1 = 0, v2 = 0;
-    const std::size_t frames = s.size() / 2;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const std::uint64_t n = i + 1;
-        if ((first && n < 2940) || (last && n + 2940 > frames)) continue;
-        const std::uint64_t p = (std::uint64_t(std::uint16_t(s[2 * i])) | std::uint64_t(std::uint16_t(s[2 * i + 1])) << 16) * n;
-        v1 += std::uint32_t(p);
-        v2 += std::uint32_t(p) + std::uint32_t(p >> 32);
-    }
-    return {v1, v2};
-}
-
 void putLe32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(char(v >> (8 * i)));
 }
@@ -41,7 +27,7 @@ protected:
     void SetUp() override {
         dir_ = cdimage::makeTempDir();
         image_ = riptest::writeImage(dir_, {{200, "One"}, {150, "Two"}}, "Band", "Record");
-        for (std::size_t i = 0; i < 2; ++i) sums_.push_back(plainSums(image_.tracks[i], i == 0, i == 1));
+        for (std::size_t i = 0; i < 2; ++i) sums_.push_back(riptest::plainAccurateRip(image_.tracks[i], i == 0, i == 1));
         // Tracks at sectors 0 and 200, lead-out 350: id1 = 550, id2 = 1 + 400 + 1050 = 1451.
         id1_ = 0 + 200 + 350;
         id2_ = 1 * 1 + 200 * 2 + 350 * 3;

@@ -7,29 +7,9 @@
 #include "rip/accuraterip.h"
 #include "rip/crc32.h"
 #include "rip/disc_source.h"
+#include "tests/rip/rip_fixture.h"
 
 namespace {
-
-// The definition, read plainly: frames numbered from 1 within the track, the word
-// L | R << 16, the product with its number; v1 the low halves, v2 both halves.
-struct Plain {
-    std::uint32_t v1 = 0, v2 = 0;
-};
-Plain plainChecksums(const std::vector<std::int16_t>& samples, bool first, bool last) {
-    Plain p;
-    const std::size_t frames = samples.size() / 2;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const std::uint64_t n = i + 1;
-        if (first && n <= 2939) continue;
-        if (last && n + 2940 > frames) continue;
-        const std::uint64_t word = std::uint64_t(std::uint16_t(samples[2 * i])) |
-                                   std::uint64_t(std::uint16_t(samples[2 * i + 1])) << 16;
-        const std::uint64_t product = word * n;
-        p.v1 = std::uint32_t(p.v1 + (product & 0xFFFFFFFFu));
-        p.v2 = std::uint32_t(p.v2 + (product & 0xFFFFFFFFu) + (product >> 32));
-    }
-    return p;
-}
 
 std::vector<std::int16_t> noise(std::size_t frames, unsigned seed) {
     std::mt19937 random(seed);
@@ -55,7 +35,7 @@ TEST(AccurateRipChecksum, AgreesWithThePlainDefinitionForEveryPlaceOnTheDiscAndE
     unsigned seed = 1;
     for (const Case& c : cases) {
         const auto samples = noise(c.frames, seed++);
-        const Plain want = plainChecksums(samples, c.first, c.last);
+        const auto [wantV1, wantV2] = riptest::plainAccurateRip(samples, c.first, c.last);
         // Fed whole and in uneven pieces, as the rip feeds it.
         rip::AccurateRipSum whole(c.frames, c.first, c.last), pieces(c.frames, c.first, c.last);
         whole.add(samples.data(), c.frames);
@@ -65,10 +45,10 @@ TEST(AccurateRipChecksum, AgreesWithThePlainDefinitionForEveryPlaceOnTheDiscAndE
             at += n;
         }
         SCOPED_TRACE(testing::Message() << c.frames << " frames, first " << c.first << ", last " << c.last);
-        EXPECT_EQ(whole.v1(), want.v1);
-        EXPECT_EQ(whole.v2(), want.v2);
-        EXPECT_EQ(pieces.v1(), want.v1);
-        EXPECT_EQ(pieces.v2(), want.v2);
+        EXPECT_EQ(whole.v1(), wantV1);
+        EXPECT_EQ(whole.v2(), wantV2);
+        EXPECT_EQ(pieces.v1(), wantV1);
+        EXPECT_EQ(pieces.v2(), wantV2);
     }
 }
 

@@ -125,4 +125,19 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
+std::pair<std::uint32_t, std::uint32_t> plainAccurateRip(const std::vector<std::int16_t>& s, bool first, bool last) {
+    std::uint32_t v1 = 0, v2 = 0;
+    const std::size_t frames = s.size() / 2;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const std::uint64_t n = i + 1;
+        if (first && n <= 2939) continue;
+        if (last && n + 2940 > frames) continue;
+        const std::uint64_t word = std::uint64_t(std::uint16_t(s[2 * i])) | std::uint64_t(std::uint16_t(s[2 * i + 1])) << 16;
+        const std::uint64_t product = word * n;
+        v1 = std::uint32_t(v1 + (product & 0xFFFFFFFFu));
+        v2 = std::uint32_t(v2 + (product & 0xFFFFFFFFu) + (product >> 32));
+    }
+    return {v1, v2};
+}
+
 }  // namespace riptest

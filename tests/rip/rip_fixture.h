@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/mci/cdio_image_writer.h"
@@ -45,5 +46,12 @@ Decoded decodeFlac(const std::string& path);
 std::vector<std::string> filesUnder(const std::string& dir);
 
 std::string readFile(const std::string& path);
+
+// The AccurateRip checksums {v1, v2} of a track as their definition reads, kept apart
+// from the rip's own code: frames numbered from 1 within the track, each the word
+// L | R << 16 times its number; v1 sums the products' low halves, v2 both halves; the
+// disc's first track leaves out its first 2939 frames, its last track its last 2940.
+std::pair<std::uint32_t, std::uint32_t> plainAccurateRip(const std::vector<std::int16_t>& samples, bool first,
+                                                         bool last);
 
 }  // namespace riptest

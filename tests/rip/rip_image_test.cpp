@@ -25,22 +25,8 @@ namespace {
 
 using riptest::decodeFlac;
 using riptest::filesUnder;
+using riptest::plainAccurateRip;
 using riptest::readFile;
-
-// The checksums as their definition reads, kept apart from the rip's own code.
-std::pair<std::uint32_t, std::uint32_t> plainAccurateRip(const std::vector<std::int16_t>& s, bool first, bool last) {
-    std::uint32_t v1 = 0, v2 = 0;
-    const std::size_t frames = s.size() / 2;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const std::uint64_t n = i + 1;
-        if ((first && n < 2940) || (last && n > frames - std::min<std::size_t>(frames, 2940))) continue;
-        const std::uint64_t product =
-            (std::uint64_t(std::uint16_t(s[2 * i])) | std::uint64_t(std::uint16_t(s[2 * i + 1])) << 16) * n;
-        v1 += std::uint32_t(product);
-        v2 += std::uint32_t(product) + std::uint32_t(product >> 32);
-    }
-    return {v1, v2};
-}
 
 std::string hex(std::uint32_t v) {
     char text[9];

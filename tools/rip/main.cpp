@@ -69,13 +69,6 @@ plat::ProgramDirectories playerDirectories() {
     return plat::directoriesFor(programDir, plat::userEnvironment());
 }
 
-std::string clock(double seconds) {
-    const int s = int(seconds + 0.5);
-    char text[16];
-    std::snprintf(text, sizeof text, "%d:%02d", s / 60, s % 60);
-    return text;
-}
-
 // The titles to rip with: the catalog's, else the disc's CD-Text, else none.
 rip::DiscTitles discTitles(const rip::DiscLayout& layout, const std::string& catalogBase) {
     rip::DiscTitles titles;
@@ -135,7 +128,7 @@ int ripDisc(const rip::SourceSpec& spec, const rip::RipSettings& settings, const
         }
         std::fprintf(stderr, "\rTrack %2d/%zu %-7s %3d %%   all %3d %%   %.1fx   %s left ", p.trackNumber, p.trackCount,
                      p.pass, int(p.trackFraction * 100), int(p.overallFraction * 100), p.speed,
-                     clock(p.secondsLeft).c_str());
+                     rip::minutesAndSeconds(p.secondsLeft).c_str());
     };
     const rip::RipResult result = ripper.run(answer, progress, cancelled);
     if (terminal) std::fprintf(stderr, "\n");

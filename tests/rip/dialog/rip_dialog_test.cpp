@@ -9,13 +9,16 @@
 #include <thread>
 
 #include "catalog/outside_titles.h"
+#include "catalog/working_copy.h"
 #include "panel/main_window.h"
 #include "platform/testing.h"
 #include "platform/testscript.h"
 #include "player/app_state.h"
+#include "player/cover_art.h"
 #include "player/player_state.h"
 #include "rip/rip_dialog.h"
 #include "tests/rip/rip_fixture.h"
+#include "tests/support/http_server.h"
 #include "tests/support/program/program_fixture.h"
 
 namespace {
@@ -34,13 +37,16 @@ protected:
         ProgramFixture::TearDown();
     }
     // The image in the configured drive; the virtual drive plays a disc of its layout.
-    void startWithImage(const std::vector<riptest::TrackSpec>& tracks, const std::string& artist = "Band") {
+    // Without `fill`, the fields stay as the start left them.
+    void startWithImage(const std::vector<riptest::TrackSpec>& tracks, const std::string& artist = "Band",
+                        bool fill = true) {
         image_ = riptest::writeImage(dataDir(), tracks, artist, "Record");
         std::ofstream(dataDir() + "cdaudio.ini") << "[drive]\nkind=image\nimage=" << image_.cuePath << "\n";
         plat::DiscDescription disc;
         for (const auto& t : tracks) disc.tracks.push_back({std::int32_t(t.sectors * 1000 / 75), true});
         startProgram(disc);
         tick();
+        if (!fill) return;
         // The fields show the titles, as if typed.
         OutsideTitles titles{artist, artist.empty() ? "" : "Record", {}};
         for (const auto& t : tracks) titles.tracks.push_back(t.title);
@@ -179,6 +185,69 @@ TEST_F(RipDialog, PlaybackStopsForTheRipAndBadChoicesAreRefusedWithTheReason) {
     EXPECT_NE(refusals[2].find("Name the folder"), std::string::npos);
     EXPECT_NE(refusals[3].find("leaves the output folder"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(music_));
+}
+
+// MusicBrainz's answer for the disc the request names: one release of two tracks.
+std::string musicBrainzAnswer(const std::string& target) {
+    const auto from = target.find("/discid/") + 8;
+    const std::string discId = target.substr(from, target.find('?') - from);
+    return R"({"id": ")" + discId + R"(", "releases": [ {
+      "id": "0f2b1e6c-1b2a-4c3d-9e8f-0123456789ab", "title": "Looked Up", "date": "1999-03-04",
+      "artist-credit": [ { "name": "Found Artist", "joinphrase": "" } ],
+      "media": [ { "position": 1, "discs": [ { "id": ")" + discId + R"(" } ],
+                   "tracks": [ { "title": "First" }, { "title": "Second" } ] } ] } ] })";
+}
+
+std::string coverJpeg() {
+    static const char bytes[] = "\xFF\xD8\xFF\xC0\x00\x11\x08\x01\xF4\x01\xF4\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01\xFF\xD9";
+    return std::string(bytes, sizeof bytes - 1);
+}
+
+TEST_F(RipDialog, TitlesFromMusicBrainzTagTheReleaseAndBringItsCoverIntoTheFilesAndTheMediaControls) {
+    sonavel_test::HttpServer server([](const sonavel_test::HttpRequest& r) {
+        sonavel_test::HttpResponse a;
+        if (r.target.rfind("/ws/2/discid/", 0) == 0) {
+            a.body = musicBrainzAnswer(r.target);
+            a.contentType = "application/json";
+        } else if (r.target == "/release/0f2b1e6c-1b2a-4c3d-9e8f-0123456789ab/front-500") {
+            a.body = coverJpeg();
+            a.contentType = "image/jpeg";
+        } else {
+            a.status = 404;  // AccurateRip does not know the disc
+        }
+        return a;
+    });
+    writeSettings("lookup=1\nlookup_timeout=5\nmusicbrainz_url=" + server.baseUrl() + "\ngnudb_url=" +
+                  server.baseUrl() + "\naccuraterip_url=" + server.baseUrl() + "\ncoverart_url=" + server.baseUrl() +
+                  "\n");
+    // The disc is unknown: the lookup the setting allows runs at once and fills the fields.
+    script_->answerDialog("DLG_LOOKUP", untilItEnds);
+    startWithImage({{100, ""}, {100, ""}}, "", false);
+    ASSERT_EQ(std::string(artistText), "Found Artist");
+    script_->answerDialog("DLG_RIP", [&](plat::testing::DialogDriver& d) {
+        d.setText(id::folder, music_);
+        d.press(id::rip);
+        untilItEnds(d);
+    });
+    std::string summary;
+    script_->answerMessageBox([&](const plat::testing::ModalRecord& r) {
+        summary = r.text;
+        return plat::answer::ok;
+    });
+    ASSERT_TRUE(choose(cmd::ripDisc));
+    EXPECT_NE(summary.find("AccurateRip: the disc is not in the database."), std::string::npos) << summary;
+    const std::string folder = music_ + "/Found Artist/Looked Up/";
+    const riptest::Decoded d = riptest::decodeFlac(folder + "02 Second.flac");
+    ASSERT_TRUE(d.ok) << d.error;
+    EXPECT_EQ(d.tags.find("MUSICBRAINZ_ALBUMID")->second, "0f2b1e6c-1b2a-4c3d-9e8f-0123456789ab");
+    EXPECT_EQ(d.tags.find("ALBUMARTIST")->second, "Found Artist");
+    EXPECT_EQ(d.tags.find("DATE")->second, "1999-03-04");
+    EXPECT_EQ(d.tags.find("DISCNUMBER")->second, "1");
+    EXPECT_EQ(std::string(d.picture.begin(), d.picture.end()), coverJpeg());
+    EXPECT_EQ(riptest::readFile(folder + "cover.jpg"), coverJpeg());
+    // Kept for the player, which offers it to the desktop while the disc is in the drive.
+    EXPECT_EQ(coverArtOfDiscInDrive(), dataDir() + coverArtNameOfDiscInDrive("jpg"));
+    EXPECT_EQ(riptest::readFile(coverArtOfDiscInDrive()), coverJpeg());
 }
 
 }  // namespace
