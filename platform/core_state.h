@@ -62,6 +62,7 @@ struct WindowRecord {
     QPointer<QMenuBar> cornerBar;  // holds the popup kept at the right edge
     QButtonGroup* openRadioGroup = nullptr;  // radio buttons join it until the next group mark
     bool wasMinimized = false;
+    bool shownOnce = false;  // shown on the screen at least once
     std::vector<PaintedControl> painted;  // the client area's painted parts, for screen readers
     bool paintedFixed = false;            // their number is set
 

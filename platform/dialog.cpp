@@ -256,6 +256,7 @@ LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& nam
     const QFont font = dialogFont(tmpl.fontFace, tmpl.pointSize);
     state.base = baseUnitsOf(font);
 
+    if (owner) internal::showOwnerForModal(owner);
     QWidget* ownerWidget = owner ? internal::widgetOf(owner) : nullptr;
     auto frame = std::make_unique<DialogFrame>(state, ownerWidget ? ownerWidget->window() : nullptr);
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;

@@ -182,6 +182,7 @@ bool runFileDialog(FileDialogRequest& request, bool save) {
         return false;
     }
 
+    if (owner) internal::showOwnerForModal(owner);
     QWidget* ownerWidget = owner ? internal::widgetOf(owner) : nullptr;
     FileDialog dialog(ownerWidget ? ownerWidget->window() : nullptr, request.fileSize, mustExist);
     dialog.title = rec.name;

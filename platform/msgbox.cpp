@@ -101,6 +101,7 @@ int messageBox(WindowHandle owner, const std::string& text, const std::string& c
         if (testing::nobodyCanAnswer(rec, yes ? "answered Yes" : "answered OK")) return yes ? answer::yes : answer::ok;
     }
 
+    if (owner) internal::showOwnerForModal(owner);
     QWidget* ownerWidget = owner ? internal::widgetOf(owner) : nullptr;
     QMessageBox box(qtIcon(icon), internal::toQt(caption), internal::toQt(text),
                     QMessageBox::NoButton, ownerWidget ? ownerWidget->window() : nullptr);

@@ -106,6 +106,7 @@ protected:
     }
     void showEvent(QShowEvent* event) override {
         QWidget::showEvent(event);
+        if (WindowRecord* record = findWindow(handle)) record->shownOnce = true;
         reportState();
     }
 
@@ -328,6 +329,12 @@ WindowHandle handleOf(const QWidget* widget) {
 }
 
 void resetClasses() { classes().clear(); }
+
+void showOwnerForModal(WindowHandle owner) {
+    WindowRecord* top = findWindow(topLevelOf(owner));
+    if (!top || !top->topLevel || top->layerOwned || top->shownOnce || top->destroying) return;
+    showWindow(top->handle, Show::normal);
+}
 
 }  // namespace internal
 

@@ -45,6 +45,10 @@ WindowHandle registerTopLevel(const TopLevelOptions& options);
 // (destroyWindow() on such a window only sends it Close: its owner decides.)
 void unregisterTopLevel(WindowHandle window);
 bool isDialogWindow(WindowHandle window);
+// A modal about to open over `owner`: a window of the program that has never been on
+// the screen yet (a box during its creation) is shown first, so that the modal opens
+// over it as its transient window, as the desktop places such windows.
+void showOwnerForModal(WindowHandle owner);
 void setBaseUnits(WindowHandle window, std::int32_t charWidth, std::int32_t charHeight);
 // The base units of the window that holds `window` (or the system font's).
 void baseUnitsOf(WindowHandle window, std::int32_t* charWidth, std::int32_t* charHeight);

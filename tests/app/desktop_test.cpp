@@ -3,6 +3,8 @@
 // screen into the tray (a StatusNotifierWatcher of the test's own on a private bus),
 // whose icon shows the minimised caption, whose menu runs the panel's commands and
 // whose click brings the window back; without a tray the window minimises as usual.
+// Under Wayland (weston), where windows have no global place, the same settings start
+// and paint the player without a warning.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -10,6 +12,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -21,6 +24,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/child_run.h"
 #include "tests/support/private_bus.h"
+#include "tests/support/wayland_session.h"
 #include "tests/support/x_session.h"
 
 using namespace sonavel_test;
@@ -35,6 +39,14 @@ std::string readAll(const std::string& path) {
 }
 
 void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// Qt's Wayland plugin leaves its connection's memory to the end of the process, where
+// LeakSanitizer (in the sanitizer build) would count it: our own code's leaks are
+// looked for in the runs on X and offscreen.
+std::string withoutLeakChecks() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string("ASAN_OPTIONS=") + (options ? options : "") + ":detect_leaks=0";
+}
 
 bool desktopToolsInstalled() {
     for (const char* tool : {"Xvfb", "openbox", "xprop", "xdotool", "import", "dbus-daemon", "gdbus"})
@@ -280,4 +292,113 @@ TEST(HideIconOnADesktop, WithoutATrayTheWindowMinimisesAsUsual) {
     EXPECT_TRUE(eventually([&] { return placeOf(x, window) == place; })) << placeOf(x, window) << " for " << place;
     player->signal(SIGTERM);
     EXPECT_EQ(player->wait(20), 0) << player->output();
+}
+
+// Under Wayland the compositor places windows: a saved place off every screen, Always
+// on top and a start minimised into the tray are taken as it allows, without warnings,
+// and the window paints.
+TEST(PlayerOnWayland, StartsInTheTrayAndPaintsWhenItsIconIsClickedWithoutAWarning) {
+    if (!programInstalled("weston") || !programInstalled("weston-screenshooter") || !programInstalled("gdbus"))
+        GTEST_SKIP() << "weston (and qt6-wayland) are needed: scripts/setup.sh installs them";
+    WaylandSession wayland;
+    ASSERT_TRUE(wayland.ready()) << "weston's headless backend";
+    const PrivateBus bus;
+    Tray tray(bus.address());
+    ASSERT_TRUE(tray.ready());
+    TempDir dir;
+    const std::string data =
+        prepareData(dir, "hide=1\nminimized=1\non_top=1\nShowIconic=4\nXPosition=-1000\nYPosition=-1000\n");
+    std::vector<std::string> env = wayland.env();
+    env.insert(env.end(), {"QT_QPA_PLATFORM=wayland", "DBUS_SESSION_BUS_ADDRESS=" + bus.address(), "DISPLAY=",
+                           "QT_SCALE_FACTOR=1", withoutLeakChecks()});
+    ChildProcess player({builtPlayer(), "--data-dir", data}, ChildProcess::Options{env, true});
+    const std::string item = tray.newItem(0);
+    ASSERT_FALSE(item.empty()) << player.output();
+    EXPECT_TRUE(eventually([&] { return tray.tooltip(item).find("'3 Tracks'") != std::string::npos; }))
+        << tray.tooltip(item);
+    tray.activate(item);
+    EXPECT_TRUE(tray.gone(item));
+
+    // The panel on the screen: its dark ground below weston's own bar at the top.
+    int dark = 0;
+    EXPECT_TRUE(eventually(
+        [&] {
+            const QImage screen(QString::fromStdString(wayland.screenshot()));
+            dark = 0;
+            for (int y = 40; y < screen.height(); ++y)
+                for (int x = 0; x < screen.width(); ++x)
+                    if (QColor(screen.pixel(x, y)).value() < 60) ++dark;
+            return dark > 600 * 200 / 2;
+        },
+        20))
+        << dark << " dark pixels";
+    player.signal(SIGTERM);
+    EXPECT_EQ(player.wait(20), 0) << player.output();
+    for (const char* warning : {"qt.qpa", "does not support", "Warning", "warning"})
+        EXPECT_EQ(player.output().find(warning), std::string::npos) << player.output();
+}
+
+// A box the player shows while its window is being made (here: the offer to repair a
+// damaged catalog) opens over the window, as the window's transient: under Wayland its
+// toplevel names the window's toplevel as its parent, under X it is transient for the
+// mapped window.
+TEST(PlayerOnWayland, ABoxAtTheStartIsATransientOfTheWindow) {
+    if (!programInstalled("weston")) GTEST_SKIP() << "weston (and qt6-wayland) are needed: scripts/setup.sh installs them";
+    WaylandSession wayland;
+    ASSERT_TRUE(wayland.ready()) << "weston's headless backend";
+    TempDir dir;
+    const std::string data = prepareData(dir, "");
+    for (const char* ext : {".st", ".mp", ".nx"}) write(data + "/cddat" + ext, std::string(3000, '\x5a'));
+    std::vector<std::string> env = wayland.env();
+    env.insert(env.end(), {"QT_QPA_PLATFORM=wayland", "WAYLAND_DEBUG=1", "DISPLAY=",
+                           "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/bus", withoutLeakChecks()});
+    ChildProcess player({builtPlayer(), "--data-dir", data}, ChildProcess::Options{env, true});
+    ASSERT_TRUE(player.waitForOutput("set_title(\"Sonavel 1.01\")", 20));
+    // The box's toplevel is the second; it must name the window's, the first.
+    std::smatch first;
+    const bool shown = eventually(
+        [&] {
+            player.waitForOutput("\n", 0.05);
+            const std::string& log = player.output();
+            return std::regex_search(log, first, std::regex("get_toplevel\\(new id xdg_toplevel@(\\d+)\\)")) &&
+                   std::regex_search(first.suffix().first, log.cend(),
+                                     std::regex("get_toplevel\\(new id xdg_toplevel@\\d+\\)"));
+        },
+        20);
+    ASSERT_TRUE(shown) << "no box";
+    EXPECT_TRUE(eventually([&] {
+        player.waitForOutput("\n", 0.05);
+        return player.output().find(".set_parent(xdg_toplevel@" + first[1].str() + ")") != std::string::npos;
+    })) << "the box has no parent";
+}
+
+TEST(DialogsOnADesktop, ABoxAtTheStartIsATransientOfTheMappedWindow) {
+    if (!desktopToolsInstalled()) GTEST_SKIP() << "Xvfb, openbox, x11-utils, xdotool, imagemagick, dbus and gdbus are needed";
+    XSession x(true);
+    ASSERT_TRUE(x.ready()) << "Xvfb with openbox";
+    TempDir dir;
+    const std::string data = prepareData(dir, "");
+    for (const char* ext : {".st", ".mp", ".nx"}) write(data + "/cddat" + ext, std::string(3000, '\x5a'));
+    std::unique_ptr<ChildProcess> player = startPlayer(x, "unix:path=/nonexistent/bus", data);
+    std::vector<std::string> shown;
+    EXPECT_TRUE(eventually([&] {
+        const std::string out = x.run({"xdotool", "search", "--onlyvisible", "--name", "^Sonavel 1.01"}).output;
+        std::istringstream in(out);
+        shown.clear();
+        for (std::string line; std::getline(in, line);) shown.push_back(line);
+        return shown.size() >= 2;
+    })) << "the window and the box on the screen";
+    int transients = 0;
+    for (const std::string& box : shown) {
+        const std::string transientFor = x.run({"xprop", "-id", box, "WM_TRANSIENT_FOR"}).output;
+        for (const std::string& window : shown) {
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(window));
+            if (window != box && transientFor.find(std::string("# ") + hex + "\n") != std::string::npos) {
+                ++transients;
+                EXPECT_EQ(x.windowState(window), "Normal");
+            }
+        }
+    }
+    EXPECT_EQ(transients, 1) << "the box is transient for the window";
 }
