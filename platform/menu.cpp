@@ -544,8 +544,9 @@ std::int32_t enableMenuItem(MenuHandle menu, std::uint32_t item, By by, std::uin
     if (!found.menu) return -1;
     MenuItem& it = found.menu->items[found.index];
     const std::int32_t previous = std::int32_t(it.flags & (mf::grayed | mf::disabled));
+    const std::uint32_t before = it.flags;
     it.flags = (it.flags & ~(mf::grayed | mf::disabled)) | (state & (mf::grayed | mf::disabled));
-    popupChanged(found.handle);
+    if (it.flags != before) popupChanged(found.handle);
     return previous;
 }
 
@@ -554,8 +555,9 @@ std::int32_t checkMenuItem(MenuHandle menu, std::uint32_t item, By by, bool chec
     if (!found.menu) return -1;
     MenuItem& it = found.menu->items[found.index];
     const std::int32_t previous = std::int32_t(it.flags & mf::checked);
+    const std::uint32_t before = it.flags;
     it.flags = checked ? (it.flags | mf::checked) : (it.flags & ~mf::checked);
-    popupChanged(found.handle);
+    if (it.flags != before) popupChanged(found.handle);
     return previous;
 }
 
