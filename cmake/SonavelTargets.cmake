@@ -14,7 +14,8 @@ endfunction()
 
 # sonavel_tests(NAME DIR [TIMEOUT SECONDS] [DEPS ...])
 # One GoogleTest executable of every .cpp in DIR, registered with CTest; nothing when DIR
-# has no sources yet. Tests run under Qt's offscreen platform, in a scratch directory.
+# has no sources yet. Tests run under Qt's offscreen platform, in a scratch directory,
+# in English whatever the machine's locale (a test that wants a language sets it).
 # Each test may run TIMEOUT seconds (default 300) before CTest stops it as failed.
 function(sonavel_tests name dir)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "TIMEOUT" "")
@@ -32,8 +33,17 @@ function(sonavel_tests name dir)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${work}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${arg_TIMEOUT}
-               ENVIRONMENT "QT_QPA_PLATFORM=offscreen\\;SONAVEL_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}\\;SONAVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES TIMEOUT ${arg_TIMEOUT})
+  # The environment of every test the binary holds, set once CTest has read them (a list
+  # given through the discovery's PROPERTIES arrives cut at its first item).
+  set(environment "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8;LANGUAGE=en"
+      "SONAVEL_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};SONAVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${environment_file}
+       "foreach(test IN LISTS ${name}_TESTS)\n"
+       "  set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT \"${environment}\")\n"
+       "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 # sonavel_directory_targets(DIR OUT)

@@ -7,6 +7,7 @@
 #include "panel/display.h"
 #include "panel/main_window.h"
 #include "platform/accessible.h"
+#include "platform/translation.h"
 #include "player/app_state.h"
 #include "player/mci_channel.h"
 #include "player/transport.h"
@@ -15,34 +16,34 @@ namespace {
 
 // Every text a screen reader hears of the panel is made here.
 namespace words {
-const char* const rewind = "Rewind";
-const char* const fastForward = "Fast forward";
-const char* const previousTrack = "Previous track";
-const char* const nextTrack = "Next track";
-const char* const play = "Play";
-const char* const pause = "Pause";
-const char* const stop = "Stop";
-const char* const eject = "Eject";
-const char* const remainingTime = "Remaining time";
-const char* const shuffle = "Shuffle";
-const char* const program = "Program";
-const char* const repeat = "Repeat";
-const char* const plusTen = "+10";
-const char* const smallWindow = "Small window";
-const char* const tensCellUnset = "Track 10 after +10";
-const char* const track = "Track %d";                   // a cell of the grid
-const char* const noDisc = "No disc";
-const char* const oneTrack = "1 track, %s";             // a disc at rest: its length
-const char* const tracks = "%d tracks, %s";
-const char* const playingTrack = "Track %d, %s of %s";  // elapsed of the track's length
-const char* const trackLeft = "Track %d, %s left of %s";
-const char* const chooseTrack = "Choose track %d to %d";  // after +10
-const char* const paused = ", paused";
-const char* const shuffleMode = ", shuffle";
-const char* const programMode = ", program";
-const char* const repeatMode = ", repeat";
-const char* const titleField = "Track %d title";
-const char* const pageScrollBar = "Pages of track titles";
+const char* const rewind = TRANSLATABLE("accessible", "Rewind");
+const char* const fastForward = TRANSLATABLE("accessible", "Fast forward");
+const char* const previousTrack = TRANSLATABLE("accessible", "Previous track");
+const char* const nextTrack = TRANSLATABLE("accessible", "Next track");
+const char* const play = TRANSLATABLE("accessible", "Play");
+const char* const pause = TRANSLATABLE("accessible", "Pause");
+const char* const stop = TRANSLATABLE("accessible", "Stop");
+const char* const eject = TRANSLATABLE("accessible", "Eject");
+const char* const remainingTime = TRANSLATABLE("accessible", "Remaining time");
+const char* const shuffle = TRANSLATABLE("accessible", "Shuffle");
+const char* const program = TRANSLATABLE("accessible", "Program");
+const char* const repeat = TRANSLATABLE("accessible", "Repeat");
+const char* const plusTen = TRANSLATABLE("accessible", "+10");
+const char* const smallWindow = TRANSLATABLE("accessible", "Small window");
+const char* const tensCellUnset = TRANSLATABLE("accessible", "Track 10 after +10");
+const char* const track = TRANSLATABLE("accessible", "Track %d");                   // a cell of the grid
+const char* const noDisc = TRANSLATABLE("accessible", "No disc");
+const char* const oneTrack = TRANSLATABLE("accessible", "1 track, %s");             // a disc at rest: its length
+const char* const tracks = TRANSLATABLE("accessible", "%d tracks, %s");
+const char* const playingTrack = TRANSLATABLE("accessible", "Track %d, %s of %s");  // elapsed of the track's length
+const char* const trackLeft = TRANSLATABLE("accessible", "Track %d, %s left of %s");
+const char* const chooseTrack = TRANSLATABLE("accessible", "Choose track %d to %d");  // after +10
+const char* const paused = TRANSLATABLE("accessible", ", paused");
+const char* const shuffleMode = TRANSLATABLE("accessible", ", shuffle");
+const char* const programMode = TRANSLATABLE("accessible", ", program");
+const char* const repeatMode = TRANSLATABLE("accessible", ", repeat");
+const char* const titleField = TRANSLATABLE("accessible", "Track %d title");
+const char* const pageScrollBar = TRANSLATABLE("accessible", "Pages of track titles");
 }  // namespace words
 
 // "4:05": minutes and seconds as said, without a leading zero.
@@ -53,10 +54,13 @@ std::string spokenTime(std::int32_t ms) {
     return text;
 }
 
+// A word in the user's language (the platform keeps a format's conversions as they are).
+std::string said(const char* text) { return plat::translate("accessible", text); }
+
 template <class... Args>
 std::string format(const char* pattern, Args... args) {
-    char text[128];
-    std::snprintf(text, sizeof text, pattern, args...);
+    char text[256];
+    std::snprintf(text, sizeof text, said(pattern).c_str(), args...);
     return text;
 }
 
@@ -75,7 +79,7 @@ plat::PaintedControl button(const char* name, PanelArea area, bool enabled,
                             plat::PaintedKind kind = plat::PaintedKind::button, bool checked = false) {
     plat::PaintedControl c;
     c.kind = kind;
-    c.name = name;
+    c.name = said(name);
     c.rect = rectOf(area);
     c.click = {(area.left + area.right) / 2, (area.top + area.bottom) / 2};
     c.enabled = enabled;
@@ -93,10 +97,10 @@ constexpr plat::Rect lcdRect{88, 14, 430, 90};
 }  // namespace
 
 std::string titleFieldName(int track) { return format(words::titleField, track); }
-std::string pageScrollBarName() { return words::pageScrollBar; }
+std::string pageScrollBarName() { return said(words::pageScrollBar); }
 
 std::string lcdDescription() {
-    if (!player.discPresent) return words::noDisc;
+    if (!player.discPresent) return said(words::noDisc);
     std::string text;
     if (display.tensPrefix != 0) {
         const int first = 10 * display.tensPrefix;
@@ -107,15 +111,15 @@ std::string lcdDescription() {
         const std::int32_t length = track >= 1 && track <= maxTracks ? discToc.trackLength[track] : 0;
         text = format(display.lapMode ? words::playingTrack : words::trackLeft, track,
                       spokenTime(display.singleTime).c_str(), spokenTime(length).c_str());
-        if (player.paused) text += words::paused;
+        if (player.paused) text += said(words::paused);
     } else {
         const std::string length = spokenTime(discToc.discLength);
         text = discToc.trackCount == 1 ? format(words::oneTrack, length.c_str())
                                        : format(words::tracks, int(discToc.trackCount), length.c_str());
     }
-    if (player.orderedPlay && !player.programActive) text += words::shuffleMode;
-    if (player.programActive) text += words::programMode;
-    if (player.repeatOn) text += words::repeatMode;
+    if (player.orderedPlay && !player.programActive) text += said(words::shuffleMode);
+    if (player.programActive) text += said(words::programMode);
+    if (player.repeatOn) text += said(words::repeatMode);
     return text;
 }
 
@@ -153,7 +157,7 @@ void UpdatePanelAccessibility() {
         const std::string name = format(words::track, track);
         controls.push_back(button(name.c_str(), trackCellArea(cell), disc && track <= discToc.trackCount));
     }
-    const std::string tens = display.tensPrefix != 0 ? format(words::track, 10 * display.tensPrefix) : words::tensCellUnset;
+    const std::string tens = display.tensPrefix != 0 ? format(words::track, 10 * display.tensPrefix) : said(words::tensCellUnset);
     controls.push_back(button(tens.c_str(), panelButtonArea(PanelButton::tensCell), disc && display.tensPrefix != 0));
     controls.push_back(button(words::plusTen, panelButtonArea(PanelButton::plusTen),
                               disc && display.tensPrefix < discToc.trackCount / 10));

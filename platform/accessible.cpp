@@ -14,6 +14,7 @@
 
 #include "platform/accessible_internal.h"
 #include "platform/core_state.h"
+#include "platform/text_fit.h"
 #include "platform/message.h"
 
 namespace plat {
@@ -363,7 +364,10 @@ void setAccessibleName(WindowHandle window, const std::string& name) {
 void setLabelFor(WindowHandle label, WindowHandle control) {
     auto* text = qobject_cast<QLabel*>(widgetOf(label));
     QWidget* target = widgetOf(control);
-    if (text && target) text->setBuddy(target);
+    if (!text || !target) return;
+    text->setBuddy(target);
+    // A label made for an English word, holding a longer one, takes room from its field.
+    fitLabelBeforeBuddy(text);
 }
 
 }  // namespace plat

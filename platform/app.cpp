@@ -9,6 +9,7 @@
 #include "platform/core_state.h"
 #include "platform/session.h"
 #include "platform/text/codepage.h"
+#include "platform/translation.h"
 
 namespace plat {
 namespace internal {
@@ -26,6 +27,7 @@ void createApplication(int& argc, char** argv) {
     QFont::insertSubstitutions("Helv", {"Liberation Sans", "DejaVu Sans", "Nimbus Sans"});
     installInputFilter();
     installAccessibility();
+    useUserLanguage();
 }
 
 }  // namespace

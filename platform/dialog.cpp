@@ -27,6 +27,9 @@
 #include "platform/window.h"
 #include "platform/core_state.h"
 #include "platform/window_internal.h"
+#include "platform/translation.h"
+#include "platform/text_fit.h"
+#include "platform/translation_internal.h"
 
 namespace plat {
 
@@ -49,29 +52,6 @@ QFont dialogFont(const std::string& face, std::int16_t pointSize) {
     if (QScreen* screen = QGuiApplication::primaryScreen()) dpi = int(screen->logicalDotsPerInchY() + 0.5);
     font.setPixelSize(std::max(1, (std::max<int>(pointSize, 1) * dpi + 36) / 72));
     return font;
-}
-
-// Radio buttons and check boxes whose text does not fit their template width (the
-// machine's face may be wider than the one the templates were laid out for) grow to the
-// right, as far as the next control beside them, the group box around them or the
-// dialog's edge allow.
-void widenButtonLabels(const std::vector<std::pair<ControlKind, QWidget*>>& made, int dialogWidth) {
-    for (const auto& [kind, w] : made) {
-        if (kind != ControlKind::autoRadioButton && kind != ControlKind::autoCheckBox) continue;
-        const int wanted = w->sizeHint().width();
-        if (wanted <= w->width()) continue;
-        const QRect mine = w->geometry();
-        int limit = dialogWidth - 2;
-        for (const auto& [otherKind, o] : made) {
-            if (o == w) continue;
-            const QRect other = o->geometry();
-            if (other.bottom() < mine.top() || other.top() > mine.bottom()) continue;
-            if (otherKind == ControlKind::groupBox && other.contains(mine)) limit = std::min(limit, other.right() - 3);
-            else if (other.left() > mine.left()) limit = std::min(limit, other.left() - 2);
-        }
-        const int width = std::min(wanted, limit - mine.left() + 1);
-        if (width > mine.width()) w->resize(width, mine.height());
-    }
 }
 
 DialogBaseUnits baseUnitsOf(const QFont& font) {
@@ -232,9 +212,46 @@ LResult dialogBox(InstanceHandle, const std::string& templateName, WindowHandle 
     return dialogBoxFromTemplate(copy, templateName, owner, proc, initParam);
 }
 
-LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& name, WindowHandle owner,
+namespace internal {
+
+std::string dialogContext(const std::string& name) {
+    std::string context = name;
+    for (char& c : context) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return context;
+}
+
+// Texts of controls that show one; an icon's text names its resource.
+bool showsText(ControlKind kind) {
+    return kind != ControlKind::icon && kind != ControlKind::edit && kind != ControlKind::listBox &&
+           kind != ControlKind::vScrollBar;
+}
+
+DialogTemplate translatedTemplate(const DialogTemplate& tmpl, const std::string& name) {
+    const std::string context = dialogContext(name);
+    DialogTemplate out = tmpl;
+    out.caption = translate(context.c_str(), tmpl.caption);
+    for (ControlTemplate& c : out.controls)
+        if (showsText(c.kind)) c.text = translate(context.c_str(), c.text);
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> registeredDialogTexts() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const auto& [name, tmpl] : templates()) {
+        const std::string context = dialogContext(name);
+        out.emplace_back(context, tmpl.caption);
+        for (const ControlTemplate& c : tmpl.controls)
+            if (showsText(c.kind)) out.emplace_back(context, c.text);
+    }
+    return out;
+}
+
+}  // namespace internal
+
+LResult dialogBoxFromTemplate(const DialogTemplate& englishTemplate, const std::string& name, WindowHandle owner,
                               DialogProc proc, LParam initParam) {
     initializePlatform();
+    const DialogTemplate tmpl = internal::translatedTemplate(englishTemplate, name);
     if (owner && !isWindow(owner)) owner = 0;
     testing::ModalRecord rec;
     rec.kind = testing::ModalKind::dialog;
@@ -311,7 +328,12 @@ LResult dialogBoxFromTemplate(const DialogTemplate& tmpl, const std::string& nam
         if (!firstTabStop && (c.style & ctlStyle::tabStop) && c.kind != ControlKind::groupBox) firstTabStop = control;
     }
 
-    widenButtonLabels(made, box.width());
+    // Texts longer than the template's room (another language, a wider face) grow their
+    // controls, or the dialog.
+    if (const int width = internal::fitDialogTexts(made, box.width()); width != box.width()) {
+        frame->setFixedSize(width, box.height());
+        frame->resize(width, box.height());
+    }
     internal::nameDialogControls(made);
 
     const WindowHandle previousFocus = focusWindow();

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
@@ -17,9 +18,24 @@
 #include "platform/menu_internal.h"
 #include "platform/message.h"
 #include "platform/resource.h"
+#include "platform/translation.h"
+#include "platform/translation_internal.h"
 
 namespace plat {
 namespace internal {
+
+std::string menuLabel(const std::string& text) { return text.substr(0, text.find('\t')); }
+
+QString shownMenuText(const std::string& text) {
+    const std::size_t tab = text.find('\t');
+    const QString label = toQt(translate(menuContext, text.substr(0, tab)));
+    if (tab == std::string::npos) return label;
+    const QString key = toQt(text.substr(tab + 1));
+    if (currentLanguage().empty()) return label + QLatin1Char('\t') + key;
+    const QString native = QKeySequence::fromString(key, QKeySequence::PortableText).toString(QKeySequence::NativeText);
+    return label + QLatin1Char('\t') + (native.isEmpty() ? key : native);
+}
+
 namespace {
 
 struct MenuItem {
@@ -241,7 +257,7 @@ void rebuildPopup(MenuHandle popup) {
                 continue;
             }
             auto* button = new QToolButton(grid);
-            button->setText(toQt(item.text));
+            button->setText(shownMenuText(item.text));
             button->setAutoRaise(true);
             button->setCheckable(true);
             button->setChecked(item.flags & mf::checked);
@@ -272,11 +288,11 @@ void rebuildPopup(MenuHandle popup) {
         if (item.popup) {
             QMenu* sub = qtMenuOf(item.popup, qmenu);
             action = sub->menuAction();
-            action->setText(toQt(item.text));
+            action->setText(shownMenuText(item.text));
             qmenu->addAction(action);
             rebuildPopup(item.popup);
         } else {
-            action = qmenu->addAction(toQt(item.text));
+            action = qmenu->addAction(shownMenuText(item.text));
             const std::uint16_t id = item.id;
             QObject::connect(action, &QAction::triggered, action, [owner, id] {
                 postMessage(owner, msg::Command, WParam(makeLong(id, notify::none)), 0);
@@ -483,10 +499,10 @@ bool drawMenuBar(WindowHandle window) {
         if (item.popup) {
             QMenu* qmenu = qtMenuOf(item.popup, target);
             action = qmenu->menuAction();
-            action->setText(toQt(item.text));
+            action->setText(shownMenuText(item.text));
             target->addAction(action);
         } else {
-            action = target->addAction(toQt(item.text));
+            action = target->addAction(shownMenuText(item.text));
             const std::uint16_t id = item.id;
             const WindowHandle owner = window;
             QObject::connect(action, &QAction::triggered, action, [owner, id] {

@@ -8,7 +8,10 @@
 #include <map>
 
 #include "platform/core_state.h"
+#include "platform/text/codepage.h"
 #include "platform/menu.h"
+#include "platform/translation.h"
+#include "platform/translation_internal.h"
 
 namespace plat {
 namespace internal {
@@ -67,6 +70,24 @@ QImage doubleOf(const QImage& image, QImage image2x) {
 }
 
 }  // namespace
+
+std::vector<std::string> registeredStringTexts() {
+    std::vector<std::string> out;
+    for (const auto& [number, text] : resources().strings) out.push_back(text);
+    return out;
+}
+
+std::vector<std::string> registeredMenuTexts() {
+    std::vector<std::string> out;
+    auto walk = [&out](const auto& self, const std::vector<MenuTemplateItem>& items) -> void {
+        for (const MenuTemplateItem& item : items) {
+            if (!(item.flags & mf::separator)) out.push_back(item.text);
+            self(self, item.items);
+        }
+    };
+    for (const auto& [name, tmpl] : resources().menus) walk(walk, tmpl.items);
+    return out;
+}
 
 QIcon qtIconOf(IconHandle icon) {
     auto it = resources().loadedIcons.find(icon);
@@ -143,22 +164,18 @@ const MenuTemplate* findMenuTemplate(const std::string& name) {
     return it == resources().menus.end() ? nullptr : &it->second;
 }
 
-std::size_t loadString(InstanceHandle, std::uint32_t number, char* buffer, std::size_t size) {
+std::size_t loadString(InstanceHandle instance, std::uint32_t number, char* buffer, std::size_t size) {
     if (!buffer || size == 0) return 0;
-    auto it = resources().strings.find(number);
-    if (it == resources().strings.end()) {
-        buffer[0] = '\0';
-        return 0;
-    }
-    const std::size_t n = std::min(it->second.size(), size - 1);
-    std::memcpy(buffer, it->second.data(), n);
-    buffer[n] = '\0';
-    return n;
+    const std::string text = codepage::fitStored(loadString(instance, number), size - 1);
+    std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+    return text.size();
 }
 
+// In the language in use: the table's numbers stay, its texts are shown translated.
 std::string loadString(InstanceHandle, std::uint32_t number) {
     auto it = resources().strings.find(number);
-    return it == resources().strings.end() ? std::string() : it->second;
+    return it == resources().strings.end() ? std::string() : translate(stringsContext, it->second);
 }
 
 }  // namespace plat

@@ -1,4 +1,5 @@
 #include "platform/testing.h"
+#include "platform/translation.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -134,7 +135,10 @@ QScrollBar* scrollBarWidget(WindowHandle bar) {
 
 }  // namespace
 
-void resetPlatform() { resetCore(true); }
+void resetPlatform() {
+    resetCore(true);
+    setLanguage("");
+}
 
 void processQtEvents() {
     ensureApplication();

@@ -1,4 +1,5 @@
 #include "platform/testscript.h"
+#include "platform/text/codepage.h"
 
 #include <QAbstractItemView>
 #include <QGuiApplication>
@@ -32,11 +33,12 @@ const char* buttonsName(MessageBoxButtons b) {
     return "?";
 }
 
+// In UTF-8 (names and texts are in stored form), for people to read.
 std::string describe(const ModalRecord& rec) {
     std::string s = modalKindName(rec.kind);
-    s += " '" + rec.name + "'";
+    s += " '" + codepage::toUtf8(rec.name) + "'";
     if (rec.kind == ModalKind::messageBox) {
-        s += " with text '" + rec.text + "' and buttons ";
+        s += " with text '" + codepage::toUtf8(rec.text) + "' and buttons ";
         s += buttonsName(rec.buttons);
     }
     return s;

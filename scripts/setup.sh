@@ -13,6 +13,7 @@ packages=(
   build-essential cmake pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core fonts-liberation2
+  qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n
   libcdio-dev libcdio-paranoia-dev libasound2-dev
   libsqlite3-dev liblmdb-dev libleveldb-dev python3
   libdiscid-dev ca-certificates

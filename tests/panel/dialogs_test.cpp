@@ -7,14 +7,18 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <map>
 #include <string>
 
 #include "panel/dialogs.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "platform/testing.h"
+#include "platform/translation.h"
+#include "platform/translation_internal.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
+#include "platform/core_state.h"
 #include "player/app_state.h"
 #include "player/transport.h"
 #include "tests/support/program/program_fixture.h"
@@ -48,11 +52,29 @@ int neededWidth(QWidget* control) {
     return 0;
 }
 
+// The letter after a single "&" (lower case), or none ("&&" is a literal "&").
+QChar mnemonicOf(const std::string& stored) {
+    const QString text = plat::internal::toQt(stored);
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&')) continue;
+        if (text[i + 1] != QLatin1Char('&')) return text[i + 1].toLower();
+        ++i;
+    }
+    return QChar();
+}
+
 }  // namespace
 
+// Every dialog in every language the program ships, English first.
+class DialogsInEachLanguage : public ProgramFixture, public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Languages, DialogsInEachLanguage, ::testing::Values("", "de", "fr", "es", "ja"),
+                         [](const auto& info) { return std::string(*info.param ? info.param : "en"); });
+
 // Laid out with this desktop's fonts, no control reaches past its dialog's edge and no
-// caption is cut.
-TEST_F(Dialogs, EveryControlLiesInsideItsDialogAndShowsItsWholeText) {
+// caption is cut; the letters after "&" differ within each dialog.
+TEST_P(DialogsInEachLanguage, EveryControlLiesInsideItsDialogAndShowsItsWholeText) {
+    ASSERT_TRUE(plat::setLanguage(GetParam()));
     startProgram();
     for (const char* name : {"OPTIONS", "DLG_START_OPTIONS", "EXIT_CDAUDIO", "ABOUTBOX", "DLG_PROGRAM",
                              "DLG_CATALOG_VIEW", "INSERT_CATALOG", "DLG_LOOKUP", "DLG_LOOKUP_CHOOSER"}) {
@@ -74,6 +96,17 @@ TEST_F(Dialogs, EveryControlLiesInsideItsDialogAndShowsItsWholeText) {
         });
         runDialog(name, mainWindow(), endOnOkOrCancel);
         EXPECT_GT(controls, 1);
+
+        const plat::DialogTemplate shown =
+            plat::internal::translatedTemplate(*plat::findDialogTemplate(name), name);
+        std::map<QChar, std::string> taken;
+        for (const plat::ControlTemplate& c : shown.controls) {
+            const QChar key = mnemonicOf(c.text);
+            if (key.isNull()) continue;
+            const std::string text = plat::internal::toQt(c.text).toStdString();
+            EXPECT_TRUE(taken.emplace(key, text).second)
+                << "'" << text << "' and '" << taken[key] << "' both use &" << QString(key).toStdString();
+        }
     }
 }
 

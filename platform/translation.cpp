@@ -1,0 +1,163 @@
+#include "platform/translation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include <cctype>
+#include <memory>
+#include <set>
+#include <string_view>
+
+#include "platform/core_state.h"
+#include "platform/testing.h"
+#include "platform/translation_internal.h"
+
+namespace plat {
+namespace {
+
+// Where the build embeds the program's .qm files (sonavel_de.qm, ...).
+const QString embeddedTranslations = QStringLiteral(":/sonavel/i18n");
+
+struct Translators {
+    std::unique_ptr<QTranslator> program;  // null: English
+    std::unique_ptr<QTranslator> qt;       // Qt's own texts, when the machine has them
+    std::string language;
+};
+
+Translators& translators() {
+    static auto* t = new Translators();
+    return *t;
+}
+
+void removeTranslators() {
+    Translators& t = translators();
+    if (t.program) QCoreApplication::removeTranslator(t.program.get());
+    if (t.qt) QCoreApplication::removeTranslator(t.qt.get());
+    t.program.reset();
+    t.qt.reset();
+    t.language.clear();
+}
+
+bool isEnglish(const QString& name) {
+    return name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX") ||
+           name.startsWith(QLatin1String("en"), Qt::CaseInsensitive);
+}
+
+// The conversions of a printf format, each as its length modifier and conversion
+// letter ("ld", "s"); flags, width and precision do not change what is read. A '*',
+// a '$' or an unfinished conversion counts as a conversion of its own, so that it
+// never matches an ordinary one.
+std::vector<std::string> conversionsOf(const std::string& format) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        if (i + 1 < format.size() && format[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        std::size_t j = i + 1;
+        std::string odd;
+        while (j < format.size() && std::string_view("-+ #0'").find(format[j]) != std::string_view::npos) ++j;
+        while (j < format.size() && (std::isdigit(static_cast<unsigned char>(format[j])) || format[j] == '.' ||
+                                     format[j] == '*' || format[j] == '$')) {
+            if (format[j] == '*' || format[j] == '$') odd.push_back(format[j]);
+            ++j;
+        }
+        std::string spec = odd;
+        while (j < format.size() && std::string_view("hlLqjzt").find(format[j]) != std::string_view::npos)
+            spec.push_back(format[j++]);
+        if (j < format.size()) spec.push_back(format[j]);
+        else spec += "<end>";
+        out.push_back(spec);
+        i = j;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool sameConversions(const std::string& source, const std::string& translation) {
+    return conversionsOf(source) == conversionsOf(translation);
+}
+
+std::vector<std::string> shippedLanguages() {
+    std::vector<std::string> out;
+    const QStringList files = QDir(embeddedTranslations).entryList({QStringLiteral("sonavel_*.qm")}, QDir::Files,
+                                                                    QDir::Name);
+    for (const QString& file : files) out.push_back(file.mid(8, file.size() - 11).toStdString());
+    return out;
+}
+
+bool setLanguage(const std::string& language) {
+    internal::ensureApplication();
+    removeTranslators();
+    const QString name = QString::fromStdString(language);
+    if (isEnglish(name)) return true;
+    const QLocale locale(name);
+    auto program = std::make_unique<QTranslator>();
+    if (!program->load(locale, QStringLiteral("sonavel"), QStringLiteral("_"), embeddedTranslations)) return false;
+    Translators& t = translators();
+    t.language = program->language().toStdString();
+    QCoreApplication::installTranslator(program.get());
+    t.program = std::move(program);
+    auto qt = std::make_unique<QTranslator>();
+    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(qt.get());
+        t.qt = std::move(qt);
+    }
+    return true;
+}
+
+namespace testing {
+bool useTranslationFile(const std::string& qmFile) {
+    internal::ensureApplication();
+    removeTranslators();
+    auto program = std::make_unique<QTranslator>();
+    if (!program->load(QString::fromStdString(qmFile))) return false;
+    Translators& t = translators();
+    t.language = program->language().toStdString();
+    QCoreApplication::installTranslator(program.get());
+    t.program = std::move(program);
+    return true;
+}
+}  // namespace testing
+
+void useUserLanguage() {
+    for (const QString& name : QLocale::system().uiLanguages()) {
+        if (isEnglish(name)) break;
+        if (setLanguage(name.toStdString())) return;
+    }
+    setLanguage("");
+}
+
+std::string currentLanguage() { return translators().language; }
+
+std::string translate(const char* context, const std::string& source) {
+    const Translators& t = translators();
+    if (!t.program || source.empty()) return source;
+    const QByteArray key = internal::toQt(source).toUtf8();
+    const QString translated = t.program->translate(context, key.constData());
+    if (translated.isEmpty()) return source;
+    if (!sameConversions(key.toStdString(), translated.toStdString())) return source;
+    return internal::fromQt(translated);
+}
+
+std::vector<TranslatableText> registeredTexts() {
+    std::vector<TranslatableText> out;
+    std::set<std::pair<std::string, std::string>> seen;
+    auto add = [&](const std::string& context, const std::string& stored) {
+        if (stored.empty()) return;
+        const std::string source = internal::toQt(stored).toStdString();
+        if (seen.insert({context, source}).second) out.push_back({context, source});
+    };
+    for (const std::string& text : internal::registeredStringTexts()) add(internal::stringsContext, text);
+    for (const std::string& text : internal::registeredMenuTexts()) add(internal::menuContext, internal::menuLabel(text));
+    for (const auto& [name, text] : internal::registeredDialogTexts()) add(name, text);
+    return out;
+}
+
+}  // namespace plat

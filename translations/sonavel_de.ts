@@ -1,0 +1,774 @@
+<?xml version='1.0' encoding='utf-8'?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>ABOUTBOX</name>
+    <message>
+        <source>About Sonavel</source>
+        <translation>Über Sonavel</translation>
+    </message>
+    <message>
+        <source>Sonavel for Linux</source>
+        <translation>Sonavel für Linux</translation>
+    </message>
+    <message>
+        <source>Version 1.01</source>
+        <translation>Version 1.01</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_CATALOG_VIEW</name>
+    <message>
+        <source>View catalog</source>
+        <translation>Katalog anzeigen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Artist:</source>
+        <translation>Interpret:</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>Album:</translation>
+    </message>
+    <message>
+        <source>&amp;Delete...</source>
+        <translation>&amp;Löschen...</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_LOOKUP</name>
+    <message>
+        <source>Look up titles</source>
+        <translation>Titel online suchen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_LOOKUP_CHOOSER</name>
+    <message>
+        <source>Titles found</source>
+        <translation>Gefundene Titel</translation>
+    </message>
+    <message>
+        <source>Several discs match. Pick the one in the drive:</source>
+        <translation>Mehrere CDs passen. Wählen Sie die CD im Laufwerk:</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Interpret</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Jahr</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Land</translation>
+    </message>
+    <message>
+        <source>Tracks</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>&amp;Use these titles</source>
+        <translation>Diese Titel &amp;übernehmen</translation>
+    </message>
+    <message>
+        <source>&amp;None</source>
+        <translation>&amp;Keine</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_PROGRAM</name>
+    <message>
+        <source>Program</source>
+        <translation>Programm</translation>
+    </message>
+    <message>
+        <source>Tracks:</source>
+        <translation>Titel:</translation>
+    </message>
+    <message>
+        <source>Current program:</source>
+        <translation>Aktuelles Programm:</translation>
+    </message>
+    <message>
+        <source>Add -&gt;</source>
+        <translation>Hinzufügen -&gt;</translation>
+    </message>
+    <message>
+        <source>Add all -&gt;</source>
+        <translation>Alle hinzufügen -&gt;</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>Delete all</source>
+        <translation>Alle entfernen</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>Mischen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_START_OPTIONS</name>
+    <message>
+        <source>Start options</source>
+        <translation>Startoptionen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Nichts</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Wiedergabe</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>Zufallswiedergabe</translation>
+    </message>
+    <message>
+        <source>On start ...</source>
+        <translation>Beim Start ...</translation>
+    </message>
+    <message>
+        <source>Run iconic</source>
+        <translation>Als Symbol starten</translation>
+    </message>
+    <message>
+        <source>Auto repeat</source>
+        <translation>Automatisch wiederholen</translation>
+    </message>
+    <message>
+        <source>Small Window</source>
+        <translation>Kleines Fenster</translation>
+    </message>
+</context>
+<context>
+    <name>EXIT_CDAUDIO</name>
+    <message>
+        <source>Sonavel for Linux</source>
+        <translation>Sonavel für Linux</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>&amp;Stop CD &amp;&amp; exit</source>
+        <translation>CD &amp;stoppen &amp;&amp; beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Eject CD &amp;&amp; exit</source>
+        <translation>CD a&amp;uswerfen &amp;&amp; beenden</translation>
+    </message>
+    <message>
+        <source>Confirm to leave Sonavel for Linux.</source>
+        <translation>Bestätigen Sie, um Sonavel für Linux zu beenden.</translation>
+    </message>
+</context>
+<context>
+    <name>INSERT_CATALOG</name>
+    <message>
+        <source>Insert Catalog</source>
+        <translation>Katalog einfügen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>All records</source>
+        <translation>Alle Einträge</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>Ausgewählte</translation>
+    </message>
+    <message>
+        <source>Insert...</source>
+        <translation>Einfügen...</translation>
+    </message>
+</context>
+<context>
+    <name>OPTIONS</name>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Continue &amp;play</source>
+        <translation>W&amp;eiterspielen</translation>
+    </message>
+    <message>
+        <source>&amp;Confirm</source>
+        <translation>Nach&amp;fragen</translation>
+    </message>
+    <message>
+        <source>&amp;Stop CD</source>
+        <translation>CD &amp;stoppen</translation>
+    </message>
+    <message>
+        <source>&amp;Eject CD</source>
+        <translation>CD a&amp;uswerfen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>FF/REW-interval (mm:ss):</source>
+        <translation>Spulschritt (mm:ss):</translation>
+    </message>
+    <message>
+        <source>On exit ...</source>
+        <translation>Beim Beenden ...</translation>
+    </message>
+    <message>
+        <source>If iconic, display ...</source>
+        <translation>Als Symbol anzeigen ...</translation>
+    </message>
+    <message>
+        <source>&amp;Artist</source>
+        <translation>&amp;Interpret</translation>
+    </message>
+    <message>
+        <source>T&amp;itle</source>
+        <translation>A&amp;lbum</translation>
+    </message>
+    <message>
+        <source>&amp;Track</source>
+        <translation>&amp;Titel</translation>
+    </message>
+    <message>
+        <source>Ti&amp;me</source>
+        <translation>&amp;Zeit</translation>
+    </message>
+    <message>
+        <source>On new CD ...</source>
+        <translation>Neue CD ...</translation>
+    </message>
+    <message>
+        <source>&amp;None</source>
+        <translation>&amp;Nichts</translation>
+    </message>
+    <message>
+        <source>P&amp;lay</source>
+        <translation>Wieder&amp;gabe</translation>
+    </message>
+    <message>
+        <source>S&amp;huffle</source>
+        <translation>Zufalls&amp;wiedergabe</translation>
+    </message>
+    <message>
+        <source>Al&amp;ways on top</source>
+        <translation>Immer im &amp;Vordergrund</translation>
+    </message>
+    <message>
+        <source>Autosa&amp;ve</source>
+        <translation>Automatisch s&amp;peichern</translation>
+    </message>
+    <message>
+        <source>Hi&amp;de Icon</source>
+        <translation>S&amp;ymbol verbergen</translation>
+    </message>
+    <message>
+        <source>Sound ...</source>
+        <translation>Ton ...</translation>
+    </message>
+    <message>
+        <source>V&amp;olume (%):</source>
+        <translation>L&amp;autstärke (%):</translation>
+    </message>
+    <message>
+        <source>M&amp;ute</source>
+        <translation>Stu&amp;mm</translation>
+    </message>
+    <message>
+        <source>De&amp;fault output</source>
+        <translation>Standardausga&amp;be</translation>
+    </message>
+    <message>
+        <source>ALSA:</source>
+        <translation>ALSA:</translation>
+    </message>
+    <message>
+        <source>No sound</source>
+        <translation>Kein Ton</translation>
+    </message>
+    <message>
+        <source>Scale ...</source>
+        <translation>Größe ...</translation>
+    </message>
+    <message>
+        <source>Sc&amp;reen</source>
+        <translation>Bildschi&amp;rm</translation>
+    </message>
+    <message>
+        <source>1×</source>
+        <translation>1×</translation>
+    </message>
+    <message>
+        <source>1.5×</source>
+        <translation>1,5×</translation>
+    </message>
+    <message>
+        <source>2×</source>
+        <translation>2×</translation>
+    </message>
+    <message>
+        <source>Loo&amp;k up unknown discs online</source>
+        <translation>Unbekannte CDs &amp;online nachschlagen</translation>
+    </message>
+</context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>Rewind</source>
+        <translation>Zurückspulen</translation>
+    </message>
+    <message>
+        <source>Fast forward</source>
+        <translation>Vorspulen</translation>
+    </message>
+    <message>
+        <source>Previous track</source>
+        <translation>Vorheriger Titel</translation>
+    </message>
+    <message>
+        <source>Next track</source>
+        <translation>Nächster Titel</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Wiedergabe</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Eject</source>
+        <translation>Auswerfen</translation>
+    </message>
+    <message>
+        <source>Remaining time</source>
+        <translation>Restzeit</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>Zufallswiedergabe</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Programm</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>+10</source>
+        <translation>+10</translation>
+    </message>
+    <message>
+        <source>Small window</source>
+        <translation>Kleines Fenster</translation>
+    </message>
+    <message>
+        <source>Track 10 after +10</source>
+        <translation>Titel 10 nach +10</translation>
+    </message>
+    <message>
+        <source>Track %d</source>
+        <translation>Titel %d</translation>
+    </message>
+    <message>
+        <source>No disc</source>
+        <translation>Keine CD</translation>
+    </message>
+    <message>
+        <source>1 track, %s</source>
+        <translation>1 Titel, %s</translation>
+    </message>
+    <message>
+        <source>%d tracks, %s</source>
+        <translation>%d Titel, %s</translation>
+    </message>
+    <message>
+        <source>Track %d, %s of %s</source>
+        <translation>Titel %d, %s von %s</translation>
+    </message>
+    <message>
+        <source>Track %d, %s left of %s</source>
+        <translation>Titel %d, noch %s von %s</translation>
+    </message>
+    <message>
+        <source>Choose track %d to %d</source>
+        <translation>Titel %d bis %d wählen</translation>
+    </message>
+    <message>
+        <source>, paused</source>
+        <translation>, angehalten</translation>
+    </message>
+    <message>
+        <source>, shuffle</source>
+        <translation>, Zufallswiedergabe</translation>
+    </message>
+    <message>
+        <source>, program</source>
+        <translation>, Programm</translation>
+    </message>
+    <message>
+        <source>, repeat</source>
+        <translation>, Wiederholen</translation>
+    </message>
+    <message>
+        <source>Track %d title</source>
+        <translation>Name von Titel %d</translation>
+    </message>
+</context>
+<context>
+    <name>menu</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Neu</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>Ö&amp;ffnen...</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Save &amp;as...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>&amp;Import catalog...</source>
+        <translation>Katalog &amp;importieren...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Control</source>
+        <translation>&amp;Steuerung</translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <translation>&amp;Wiedergabe</translation>
+    </message>
+    <message>
+        <source>P&amp;ause</source>
+        <translation>&amp;Pause</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>S&amp;topp</translation>
+    </message>
+    <message>
+        <source>&amp;Next track</source>
+        <translation>&amp;Nächster Titel</translation>
+    </message>
+    <message>
+        <source>P&amp;revious track</source>
+        <translation>&amp;Vorheriger Titel</translation>
+    </message>
+    <message>
+        <source>&amp;Fast forward</source>
+        <translation>Vor&amp;spulen</translation>
+    </message>
+    <message>
+        <source>R&amp;ewind</source>
+        <translation>&amp;Zurückspulen</translation>
+    </message>
+    <message>
+        <source>Tra&amp;ck</source>
+        <translation>T&amp;itel</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>&amp;Shuffle</source>
+        <translation>Zu&amp;fallswiedergabe</translation>
+    </message>
+    <message>
+        <source>Pr&amp;ogram</source>
+        <translation>P&amp;rogramm</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Wiederholen</translation>
+    </message>
+    <message>
+        <source>E&amp;ject</source>
+        <translation>&amp;Auswerfen</translation>
+    </message>
+    <message>
+        <source>C&amp;atalog</source>
+        <translation>&amp;Katalog</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Anzeigen</translation>
+    </message>
+    <message>
+        <source>Look up &amp;titles...</source>
+        <translation>Titel &amp;online suchen...</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>&amp;Optionen</translation>
+    </message>
+    <message>
+        <source>&amp;Options..</source>
+        <translation>&amp;Optionen...</translation>
+    </message>
+    <message>
+        <source>&amp;Start Options...</source>
+        <translation>&amp;Startoptionen...</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>Ü&amp;ber...</translation>
+    </message>
+</context>
+<context>
+    <name>strings</name>
+    <message>
+        <source>Error!</source>
+        <translation>Fehler!</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>Warnung!</translation>
+    </message>
+    <message>
+        <source>Cannot write file: %s</source>
+        <translation>Datei kann nicht geschrieben werden: %s</translation>
+    </message>
+    <message>
+        <source>Cannot read file: %s</source>
+        <translation>Datei kann nicht gelesen werden: %s</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Interpret</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Album</translation>
+    </message>
+    <message>
+        <source>The CD in the drive is no Audio-CD.</source>
+        <translation>Die CD im Laufwerk ist keine Audio-CD.</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Tracks</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Too many tracks selected. Reduce to %d?</source>
+        <translation>Zu viele Titel ausgewählt. Auf %d verringern?</translation>
+    </message>
+    <message>
+        <source>No CD-Rom, no access on CD or no MCI-Driver installed!</source>
+        <translation>Kein CD-ROM-Laufwerk, kein Zugriff auf die CD oder kein MCI-Treiber installiert!</translation>
+    </message>
+    <message>
+        <source>Not enough memory!</source>
+        <translation>Nicht genügend Arbeitsspeicher!</translation>
+    </message>
+    <message>
+        <source>Unsupported database-version!</source>
+        <translation>Nicht unterstützte Datenbankversion!</translation>
+    </message>
+    <message>
+        <source>Import catalog</source>
+        <translation>Katalog importieren</translation>
+    </message>
+    <message>
+        <source>Catalog-Files</source>
+        <translation>Katalogdateien</translation>
+    </message>
+    <message>
+        <source>All Files</source>
+        <translation>Alle Dateien</translation>
+    </message>
+    <message>
+        <source>OK to add: '%s : %s'</source>
+        <translation>Hinzufügen: '%s : %s'?</translation>
+    </message>
+    <message>
+        <source>OK to overwrite: '%s : %s'</source>
+        <translation>Überschreiben: '%s : %s'?</translation>
+    </message>
+    <message>
+        <source>%s contains %ld records.</source>
+        <translation>%s enthält %ld Einträge.</translation>
+    </message>
+    <message>
+        <source>Open catalog</source>
+        <translation>Katalog öffnen</translation>
+    </message>
+    <message>
+        <source>Save catalog as</source>
+        <translation>Katalog speichern unter</translation>
+    </message>
+    <message>
+        <source>Would you like to save the changes made in '%s'?</source>
+        <translation>Möchten Sie die Änderungen in '%s' speichern?</translation>
+    </message>
+    <message>
+        <source>OK to delete: '%s : %s'?</source>
+        <translation>Löschen: '%s : %s'?</translation>
+    </message>
+    <message>
+        <source>Cannot delete record!</source>
+        <translation>Der Eintrag kann nicht gelöscht werden!</translation>
+    </message>
+    <message>
+        <source>No sound: %s. The CD plays on silently.</source>
+        <translation>Kein Ton: %s. Die CD spielt lautlos weiter.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is damaged:
+%s
+
+Repair it now? A copy of the damaged files is kept.</source>
+        <translation>Der Katalog '%s' ist beschädigt:
+%s
+
+Jetzt reparieren? Eine Kopie der beschädigten Dateien wird aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is repaired: %ld discs kept, %ld left out.
+The damaged files are kept as '%s'.</source>
+        <translation>Der Katalog '%s' ist repariert: %ld CDs behalten, %ld ausgelassen.
+Die beschädigten Dateien sind als '%s' aufbewahrt.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' cannot be repaired: %s</source>
+        <translation>Der Katalog '%s' kann nicht repariert werden: %s</translation>
+    </message>
+    <message>
+        <source>
+Record %ld left out: %s</source>
+        <translation>
+Eintrag %ld ausgelassen: %s</translation>
+    </message>
+    <message>
+        <source>The titles are not saved yet: type the artist first.</source>
+        <translation>Die Titel sind noch nicht gespeichert: Geben Sie zuerst den Interpreten ein.</translation>
+    </message>
+    <message>
+        <source>Asking %s for the titles...</source>
+        <translation>%s wird nach den Titeln gefragt...</translation>
+    </message>
+    <message>
+        <source>No titles were found for this disc.</source>
+        <translation>Für diese CD wurden keine Titel gefunden.</translation>
+    </message>
+    <message>
+        <source>The titles could not be looked up: %s</source>
+        <translation>Die Titel konnten nicht nachgeschlagen werden: %s</translation>
+    </message>
+    <message>
+        <source>The titles found are for a disc of %d tracks; the disc in the drive has %d. Use them anyway?</source>
+        <translation>Die gefundenen Titel gehören zu einer CD mit %d Titeln; die CD im Laufwerk hat %d. Trotzdem übernehmen?</translation>
+    </message>
+    <message>
+        <source>No disc can be played: %s.</source>
+        <translation>Es kann keine CD abgespielt werden: %s.</translation>
+    </message>
+    <message>
+        <source>
+%ld of them were found in the store file without its map.</source>
+        <translation>
+%ld davon wurden ohne die Zuordnungsdatei in der Datendatei gefunden.</translation>
+    </message>
+    <message>
+        <source>
+The record at offset %ld of the store file left out: %s</source>
+        <translation>
+Der Eintrag an Position %ld der Datendatei wurde ausgelassen: %s</translation>
+    </message>
+    <message>
+        <source>'%s' is not a whole catalog: %s not found. A catalog is three files of one name (.st, .mp and .nx); nothing was opened or created.</source>
+        <translation>'%s' ist kein vollständiger Katalog: %s nicht gefunden. Ein Katalog besteht aus drei Dateien gleichen Namens (.st, .mp und .nx); es wurde nichts geöffnet oder angelegt.</translation>
+    </message>
+    <message>
+        <source>%s not found beside it.</source>
+        <translation>%s fehlt daneben.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,774 @@
+<?xml version='1.0' encoding='utf-8'?>
+<!DOCTYPE TS>
+<TS version="2.1" language="es">
+<context>
+    <name>ABOUTBOX</name>
+    <message>
+        <source>About Sonavel</source>
+        <translation>Acerca de Sonavel</translation>
+    </message>
+    <message>
+        <source>Sonavel for Linux</source>
+        <translation>Sonavel para Linux</translation>
+    </message>
+    <message>
+        <source>Version 1.01</source>
+        <translation>Versión 1.01</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_CATALOG_VIEW</name>
+    <message>
+        <source>View catalog</source>
+        <translation>Ver catálogo</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Artist:</source>
+        <translation>Artista:</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>Título:</translation>
+    </message>
+    <message>
+        <source>&amp;Delete...</source>
+        <translation>&amp;Eliminar...</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_LOOKUP</name>
+    <message>
+        <source>Look up titles</source>
+        <translation>Buscar títulos</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_LOOKUP_CHOOSER</name>
+    <message>
+        <source>Titles found</source>
+        <translation>Títulos encontrados</translation>
+    </message>
+    <message>
+        <source>Several discs match. Pick the one in the drive:</source>
+        <translation>Coinciden varios discos. Elija el que está en la unidad:</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artista</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Año</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>País</translation>
+    </message>
+    <message>
+        <source>Tracks</source>
+        <translation>Pistas</translation>
+    </message>
+    <message>
+        <source>&amp;Use these titles</source>
+        <translation>&amp;Usar estos títulos</translation>
+    </message>
+    <message>
+        <source>&amp;None</source>
+        <translation>&amp;Ninguno</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_PROGRAM</name>
+    <message>
+        <source>Program</source>
+        <translation>Programa</translation>
+    </message>
+    <message>
+        <source>Tracks:</source>
+        <translation>Pistas:</translation>
+    </message>
+    <message>
+        <source>Current program:</source>
+        <translation>Programa actual:</translation>
+    </message>
+    <message>
+        <source>Add -&gt;</source>
+        <translation>Añadir -&gt;</translation>
+    </message>
+    <message>
+        <source>Add all -&gt;</source>
+        <translation>Añadir todas -&gt;</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Quitar</translation>
+    </message>
+    <message>
+        <source>Delete all</source>
+        <translation>Quitar todas</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>Mezclar</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_START_OPTIONS</name>
+    <message>
+        <source>Start options</source>
+        <translation>Opciones de inicio</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Nada</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Reproducir</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>Aleatorio</translation>
+    </message>
+    <message>
+        <source>On start ...</source>
+        <translation>Al iniciar ...</translation>
+    </message>
+    <message>
+        <source>Run iconic</source>
+        <translation>Iniciar minimizado</translation>
+    </message>
+    <message>
+        <source>Auto repeat</source>
+        <translation>Repetición automática</translation>
+    </message>
+    <message>
+        <source>Small Window</source>
+        <translation>Ventana pequeña</translation>
+    </message>
+</context>
+<context>
+    <name>EXIT_CDAUDIO</name>
+    <message>
+        <source>Sonavel for Linux</source>
+        <translation>Sonavel para Linux</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Cancelar</translation>
+    </message>
+    <message>
+        <source>&amp;Stop CD &amp;&amp; exit</source>
+        <translation>&amp;Detener el CD &amp;&amp; salir</translation>
+    </message>
+    <message>
+        <source>&amp;Eject CD &amp;&amp; exit</source>
+        <translation>&amp;Expulsar el CD &amp;&amp; salir</translation>
+    </message>
+    <message>
+        <source>Confirm to leave Sonavel for Linux.</source>
+        <translation>Confirme para salir de Sonavel para Linux.</translation>
+    </message>
+</context>
+<context>
+    <name>INSERT_CATALOG</name>
+    <message>
+        <source>Insert Catalog</source>
+        <translation>Insertar catálogo</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>All records</source>
+        <translation>Todos los registros</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>Seleccionados</translation>
+    </message>
+    <message>
+        <source>Insert...</source>
+        <translation>Insertar...</translation>
+    </message>
+</context>
+<context>
+    <name>OPTIONS</name>
+    <message>
+        <source>Options</source>
+        <translation>Opciones</translation>
+    </message>
+    <message>
+        <source>Continue &amp;play</source>
+        <translation>Seguir &amp;reproduciendo</translation>
+    </message>
+    <message>
+        <source>&amp;Confirm</source>
+        <translation>&amp;Confirmar</translation>
+    </message>
+    <message>
+        <source>&amp;Stop CD</source>
+        <translation>&amp;Detener el CD</translation>
+    </message>
+    <message>
+        <source>&amp;Eject CD</source>
+        <translation>E&amp;xpulsar el CD</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>FF/REW-interval (mm:ss):</source>
+        <translation>Intervalo de avance/retroceso (mm:ss):</translation>
+    </message>
+    <message>
+        <source>On exit ...</source>
+        <translation>Al salir ...</translation>
+    </message>
+    <message>
+        <source>If iconic, display ...</source>
+        <translation>Minimizado, mostrar ...</translation>
+    </message>
+    <message>
+        <source>&amp;Artist</source>
+        <translation>&amp;Artista</translation>
+    </message>
+    <message>
+        <source>T&amp;itle</source>
+        <translation>&amp;Título</translation>
+    </message>
+    <message>
+        <source>&amp;Track</source>
+        <translation>P&amp;ista</translation>
+    </message>
+    <message>
+        <source>Ti&amp;me</source>
+        <translation>Tie&amp;mpo</translation>
+    </message>
+    <message>
+        <source>On new CD ...</source>
+        <translation>CD nuevo ...</translation>
+    </message>
+    <message>
+        <source>&amp;None</source>
+        <translation>&amp;Nada</translation>
+    </message>
+    <message>
+        <source>P&amp;lay</source>
+        <translation>Re&amp;producir</translation>
+    </message>
+    <message>
+        <source>S&amp;huffle</source>
+        <translation>Al&amp;eatorio</translation>
+    </message>
+    <message>
+        <source>Al&amp;ways on top</source>
+        <translation>Siempre &amp;visible</translation>
+    </message>
+    <message>
+        <source>Autosa&amp;ve</source>
+        <translation>Guardar a&amp;utomáticamente</translation>
+    </message>
+    <message>
+        <source>Hi&amp;de Icon</source>
+        <translation>&amp;Ocultar icono</translation>
+    </message>
+    <message>
+        <source>Sound ...</source>
+        <translation>Sonido ...</translation>
+    </message>
+    <message>
+        <source>V&amp;olume (%):</source>
+        <translation>Vo&amp;lumen (%):</translation>
+    </message>
+    <message>
+        <source>M&amp;ute</source>
+        <translation>&amp;Silencio</translation>
+    </message>
+    <message>
+        <source>De&amp;fault output</source>
+        <translation>Salida por de&amp;fecto</translation>
+    </message>
+    <message>
+        <source>ALSA:</source>
+        <translation>ALSA:</translation>
+    </message>
+    <message>
+        <source>No sound</source>
+        <translation>Sin sonido</translation>
+    </message>
+    <message>
+        <source>Scale ...</source>
+        <translation>Escala ...</translation>
+    </message>
+    <message>
+        <source>Sc&amp;reen</source>
+        <translation>Se&amp;gún la pantalla</translation>
+    </message>
+    <message>
+        <source>1×</source>
+        <translation>1×</translation>
+    </message>
+    <message>
+        <source>1.5×</source>
+        <translation>1,5×</translation>
+    </message>
+    <message>
+        <source>2×</source>
+        <translation>2×</translation>
+    </message>
+    <message>
+        <source>Loo&amp;k up unknown discs online</source>
+        <translation>&amp;Buscar en línea los discos desconocidos</translation>
+    </message>
+</context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>Rewind</source>
+        <translation>Retroceso rápido</translation>
+    </message>
+    <message>
+        <source>Fast forward</source>
+        <translation>Avance rápido</translation>
+    </message>
+    <message>
+        <source>Previous track</source>
+        <translation>Pista anterior</translation>
+    </message>
+    <message>
+        <source>Next track</source>
+        <translation>Pista siguiente</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Reproducir</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pausa</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message>
+        <source>Eject</source>
+        <translation>Expulsar</translation>
+    </message>
+    <message>
+        <source>Remaining time</source>
+        <translation>Tiempo restante</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>Aleatorio</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Programa</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Repetir</translation>
+    </message>
+    <message>
+        <source>+10</source>
+        <translation>+10</translation>
+    </message>
+    <message>
+        <source>Small window</source>
+        <translation>Ventana pequeña</translation>
+    </message>
+    <message>
+        <source>Track 10 after +10</source>
+        <translation>Pista 10 tras +10</translation>
+    </message>
+    <message>
+        <source>Track %d</source>
+        <translation>Pista %d</translation>
+    </message>
+    <message>
+        <source>No disc</source>
+        <translation>Sin disco</translation>
+    </message>
+    <message>
+        <source>1 track, %s</source>
+        <translation>1 pista, %s</translation>
+    </message>
+    <message>
+        <source>%d tracks, %s</source>
+        <translation>%d pistas, %s</translation>
+    </message>
+    <message>
+        <source>Track %d, %s of %s</source>
+        <translation>Pista %d, %s de %s</translation>
+    </message>
+    <message>
+        <source>Track %d, %s left of %s</source>
+        <translation>Pista %d, quedan %s de %s</translation>
+    </message>
+    <message>
+        <source>Choose track %d to %d</source>
+        <translation>Elegir pista de %d a %d</translation>
+    </message>
+    <message>
+        <source>, paused</source>
+        <translation>, en pausa</translation>
+    </message>
+    <message>
+        <source>, shuffle</source>
+        <translation>, aleatorio</translation>
+    </message>
+    <message>
+        <source>, program</source>
+        <translation>, programa</translation>
+    </message>
+    <message>
+        <source>, repeat</source>
+        <translation>, repetir</translation>
+    </message>
+    <message>
+        <source>Track %d title</source>
+        <translation>Título de la pista %d</translation>
+    </message>
+</context>
+<context>
+    <name>menu</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Archivo</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nuevo</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>A&amp;brir...</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Guardar</translation>
+    </message>
+    <message>
+        <source>Save &amp;as...</source>
+        <translation>Guardar &amp;como...</translation>
+    </message>
+    <message>
+        <source>&amp;Import catalog...</source>
+        <translation>&amp;Importar catálogo...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>&amp;Control</source>
+        <translation>&amp;Control</translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <translation>&amp;Reproducir</translation>
+    </message>
+    <message>
+        <source>P&amp;ause</source>
+        <translation>&amp;Pausa</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>&amp;Detener</translation>
+    </message>
+    <message>
+        <source>&amp;Next track</source>
+        <translation>Pista &amp;siguiente</translation>
+    </message>
+    <message>
+        <source>P&amp;revious track</source>
+        <translation>Pista &amp;anterior</translation>
+    </message>
+    <message>
+        <source>&amp;Fast forward</source>
+        <translation>A&amp;vance rápido</translation>
+    </message>
+    <message>
+        <source>R&amp;ewind</source>
+        <translation>Re&amp;troceso rápido</translation>
+    </message>
+    <message>
+        <source>Tra&amp;ck</source>
+        <translation>P&amp;ista</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>&amp;Shuffle</source>
+        <translation>Al&amp;eatorio</translation>
+    </message>
+    <message>
+        <source>Pr&amp;ogram</source>
+        <translation>Pr&amp;ograma</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Repetir</translation>
+    </message>
+    <message>
+        <source>E&amp;ject</source>
+        <translation>E&amp;xpulsar</translation>
+    </message>
+    <message>
+        <source>C&amp;atalog</source>
+        <translation>Ca&amp;tálogo</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ver</translation>
+    </message>
+    <message>
+        <source>Look up &amp;titles...</source>
+        <translation>Buscar &amp;títulos...</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>&amp;Opciones</translation>
+    </message>
+    <message>
+        <source>&amp;Options..</source>
+        <translation>&amp;Opciones...</translation>
+    </message>
+    <message>
+        <source>&amp;Start Options...</source>
+        <translation>Opciones de &amp;inicio...</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>A&amp;yuda</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>&amp;Acerca de...</translation>
+    </message>
+</context>
+<context>
+    <name>strings</name>
+    <message>
+        <source>Error!</source>
+        <translation>¡Error!</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>¡Advertencia!</translation>
+    </message>
+    <message>
+        <source>Cannot write file: %s</source>
+        <translation>No se puede escribir el archivo: %s</translation>
+    </message>
+    <message>
+        <source>Cannot read file: %s</source>
+        <translation>No se puede leer el archivo: %s</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artista</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Título</translation>
+    </message>
+    <message>
+        <source>The CD in the drive is no Audio-CD.</source>
+        <translation>El CD de la unidad no es un CD de audio.</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>Pista</translation>
+    </message>
+    <message>
+        <source>Tracks</source>
+        <translation>Pistas</translation>
+    </message>
+    <message>
+        <source>Too many tracks selected. Reduce to %d?</source>
+        <translation>Demasiadas pistas seleccionadas. ¿Reducir a %d?</translation>
+    </message>
+    <message>
+        <source>No CD-Rom, no access on CD or no MCI-Driver installed!</source>
+        <translation>¡No hay unidad de CD-ROM, no hay acceso al CD o no hay ningún controlador MCI instalado!</translation>
+    </message>
+    <message>
+        <source>Not enough memory!</source>
+        <translation>¡Memoria insuficiente!</translation>
+    </message>
+    <message>
+        <source>Unsupported database-version!</source>
+        <translation>¡Versión de base de datos no admitida!</translation>
+    </message>
+    <message>
+        <source>Import catalog</source>
+        <translation>Importar catálogo</translation>
+    </message>
+    <message>
+        <source>Catalog-Files</source>
+        <translation>Archivos de catálogo</translation>
+    </message>
+    <message>
+        <source>All Files</source>
+        <translation>Todos los archivos</translation>
+    </message>
+    <message>
+        <source>OK to add: '%s : %s'</source>
+        <translation>¿Añadir '%s : %s'?</translation>
+    </message>
+    <message>
+        <source>OK to overwrite: '%s : %s'</source>
+        <translation>¿Sobrescribir '%s : %s'?</translation>
+    </message>
+    <message>
+        <source>%s contains %ld records.</source>
+        <translation>%s contiene %ld registros.</translation>
+    </message>
+    <message>
+        <source>Open catalog</source>
+        <translation>Abrir catálogo</translation>
+    </message>
+    <message>
+        <source>Save catalog as</source>
+        <translation>Guardar catálogo como</translation>
+    </message>
+    <message>
+        <source>Would you like to save the changes made in '%s'?</source>
+        <translation>¿Desea guardar los cambios hechos en '%s'?</translation>
+    </message>
+    <message>
+        <source>OK to delete: '%s : %s'?</source>
+        <translation>¿Eliminar '%s : %s'?</translation>
+    </message>
+    <message>
+        <source>Cannot delete record!</source>
+        <translation>¡No se puede eliminar el registro!</translation>
+    </message>
+    <message>
+        <source>No sound: %s. The CD plays on silently.</source>
+        <translation>Sin sonido: %s. El CD sigue reproduciéndose en silencio.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is damaged:
+%s
+
+Repair it now? A copy of the damaged files is kept.</source>
+        <translation>El catálogo '%s' está dañado:
+%s
+
+¿Repararlo ahora? Se guarda una copia de los archivos dañados.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is repaired: %ld discs kept, %ld left out.
+The damaged files are kept as '%s'.</source>
+        <translation>El catálogo '%s' está reparado: %ld discos conservados, %ld descartados.
+Los archivos dañados se guardan como '%s'.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' cannot be repaired: %s</source>
+        <translation>El catálogo '%s' no se puede reparar: %s</translation>
+    </message>
+    <message>
+        <source>
+Record %ld left out: %s</source>
+        <translation>
+Registro %ld descartado: %s</translation>
+    </message>
+    <message>
+        <source>The titles are not saved yet: type the artist first.</source>
+        <translation>Los títulos aún no están guardados: escriba primero el artista.</translation>
+    </message>
+    <message>
+        <source>Asking %s for the titles...</source>
+        <translation>Consultando los títulos en %s...</translation>
+    </message>
+    <message>
+        <source>No titles were found for this disc.</source>
+        <translation>No se encontraron títulos para este disco.</translation>
+    </message>
+    <message>
+        <source>The titles could not be looked up: %s</source>
+        <translation>No se pudieron buscar los títulos: %s</translation>
+    </message>
+    <message>
+        <source>The titles found are for a disc of %d tracks; the disc in the drive has %d. Use them anyway?</source>
+        <translation>Los títulos encontrados son de un disco de %d pistas; el disco de la unidad tiene %d. ¿Usarlos de todos modos?</translation>
+    </message>
+    <message>
+        <source>No disc can be played: %s.</source>
+        <translation>No se puede reproducir ningún disco: %s.</translation>
+    </message>
+    <message>
+        <source>
+%ld of them were found in the store file without its map.</source>
+        <translation>
+%ld de ellos se encontraron en el archivo de datos sin su mapa.</translation>
+    </message>
+    <message>
+        <source>
+The record at offset %ld of the store file left out: %s</source>
+        <translation>
+Se descartó el registro de la posición %ld del archivo de datos: %s</translation>
+    </message>
+    <message>
+        <source>'%s' is not a whole catalog: %s not found. A catalog is three files of one name (.st, .mp and .nx); nothing was opened or created.</source>
+        <translation>'%s' no es un catálogo completo: no se encontró %s. Un catálogo son tres archivos con el mismo nombre (.st, .mp y .nx); no se abrió ni se creó nada.</translation>
+    </message>
+    <message>
+        <source>%s not found beside it.</source>
+        <translation>No se encontró %s junto a él.</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,774 @@
+<?xml version='1.0' encoding='utf-8'?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>ABOUTBOX</name>
+    <message>
+        <source>About Sonavel</source>
+        <translation>À propos de Sonavel</translation>
+    </message>
+    <message>
+        <source>Sonavel for Linux</source>
+        <translation>Sonavel pour Linux</translation>
+    </message>
+    <message>
+        <source>Version 1.01</source>
+        <translation>Version 1.01</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_CATALOG_VIEW</name>
+    <message>
+        <source>View catalog</source>
+        <translation>Afficher le catalogue</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Artist:</source>
+        <translation>Artiste :</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>Titre :</translation>
+    </message>
+    <message>
+        <source>&amp;Delete...</source>
+        <translation>&amp;Supprimer...</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_LOOKUP</name>
+    <message>
+        <source>Look up titles</source>
+        <translation>Rechercher les titres</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_LOOKUP_CHOOSER</name>
+    <message>
+        <source>Titles found</source>
+        <translation>Titres trouvés</translation>
+    </message>
+    <message>
+        <source>Several discs match. Pick the one in the drive:</source>
+        <translation>Plusieurs disques correspondent. Choisissez celui du lecteur :</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artiste</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>Year</source>
+        <translation>Année</translation>
+    </message>
+    <message>
+        <source>Country</source>
+        <translation>Pays</translation>
+    </message>
+    <message>
+        <source>Tracks</source>
+        <translation>Pistes</translation>
+    </message>
+    <message>
+        <source>&amp;Use these titles</source>
+        <translation>&amp;Utiliser ces titres</translation>
+    </message>
+    <message>
+        <source>&amp;None</source>
+        <translation>&amp;Aucun</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_PROGRAM</name>
+    <message>
+        <source>Program</source>
+        <translation>Programme</translation>
+    </message>
+    <message>
+        <source>Tracks:</source>
+        <translation>Pistes :</translation>
+    </message>
+    <message>
+        <source>Current program:</source>
+        <translation>Programme actuel :</translation>
+    </message>
+    <message>
+        <source>Add -&gt;</source>
+        <translation>Ajouter -&gt;</translation>
+    </message>
+    <message>
+        <source>Add all -&gt;</source>
+        <translation>Tout ajouter -&gt;</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Retirer</translation>
+    </message>
+    <message>
+        <source>Delete all</source>
+        <translation>Tout retirer</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>Mélanger</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_START_OPTIONS</name>
+    <message>
+        <source>Start options</source>
+        <translation>Options de démarrage</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Rien</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Lecture</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>Lecture aléatoire</translation>
+    </message>
+    <message>
+        <source>On start ...</source>
+        <translation>Au démarrage ...</translation>
+    </message>
+    <message>
+        <source>Run iconic</source>
+        <translation>Démarrer en icône</translation>
+    </message>
+    <message>
+        <source>Auto repeat</source>
+        <translation>Répétition auto</translation>
+    </message>
+    <message>
+        <source>Small Window</source>
+        <translation>Petite fenêtre</translation>
+    </message>
+</context>
+<context>
+    <name>EXIT_CDAUDIO</name>
+    <message>
+        <source>Sonavel for Linux</source>
+        <translation>Sonavel pour Linux</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Annuler</translation>
+    </message>
+    <message>
+        <source>&amp;Stop CD &amp;&amp; exit</source>
+        <translation>A&amp;rrêter le CD &amp;&amp; quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Eject CD &amp;&amp; exit</source>
+        <translation>É&amp;jecter le CD &amp;&amp; quitter</translation>
+    </message>
+    <message>
+        <source>Confirm to leave Sonavel for Linux.</source>
+        <translation>Confirmez pour quitter Sonavel pour Linux.</translation>
+    </message>
+</context>
+<context>
+    <name>INSERT_CATALOG</name>
+    <message>
+        <source>Insert Catalog</source>
+        <translation>Insérer un catalogue</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>All records</source>
+        <translation>Toutes les fiches</translation>
+    </message>
+    <message>
+        <source>Selected</source>
+        <translation>Sélection</translation>
+    </message>
+    <message>
+        <source>Insert...</source>
+        <translation>Insérer...</translation>
+    </message>
+</context>
+<context>
+    <name>OPTIONS</name>
+    <message>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Continue &amp;play</source>
+        <translation>Continuer la &amp;lecture</translation>
+    </message>
+    <message>
+        <source>&amp;Confirm</source>
+        <translation>&amp;Demander</translation>
+    </message>
+    <message>
+        <source>&amp;Stop CD</source>
+        <translation>&amp;Arrêter le CD</translation>
+    </message>
+    <message>
+        <source>&amp;Eject CD</source>
+        <translation>É&amp;jecter le CD</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>FF/REW-interval (mm:ss):</source>
+        <translation>Pas d'avance/retour (mm:ss) :</translation>
+    </message>
+    <message>
+        <source>On exit ...</source>
+        <translation>En quittant ...</translation>
+    </message>
+    <message>
+        <source>If iconic, display ...</source>
+        <translation>En icône, afficher ...</translation>
+    </message>
+    <message>
+        <source>&amp;Artist</source>
+        <translation>A&amp;rtiste</translation>
+    </message>
+    <message>
+        <source>T&amp;itle</source>
+        <translation>&amp;Titre</translation>
+    </message>
+    <message>
+        <source>&amp;Track</source>
+        <translation>&amp;Piste</translation>
+    </message>
+    <message>
+        <source>Ti&amp;me</source>
+        <translation>Te&amp;mps</translation>
+    </message>
+    <message>
+        <source>On new CD ...</source>
+        <translation>Nouveau CD ...</translation>
+    </message>
+    <message>
+        <source>&amp;None</source>
+        <translation>Ri&amp;en</translation>
+    </message>
+    <message>
+        <source>P&amp;lay</source>
+        <translation>Le&amp;cture</translation>
+    </message>
+    <message>
+        <source>S&amp;huffle</source>
+        <translation>Aléato&amp;ire</translation>
+    </message>
+    <message>
+        <source>Al&amp;ways on top</source>
+        <translation>T&amp;oujours au premier plan</translation>
+    </message>
+    <message>
+        <source>Autosa&amp;ve</source>
+        <translation>Enregistrement a&amp;uto</translation>
+    </message>
+    <message>
+        <source>Hi&amp;de Icon</source>
+        <translation>Mas&amp;quer l'icône</translation>
+    </message>
+    <message>
+        <source>Sound ...</source>
+        <translation>Son ...</translation>
+    </message>
+    <message>
+        <source>V&amp;olume (%):</source>
+        <translation>&amp;Volume (%) :</translation>
+    </message>
+    <message>
+        <source>M&amp;ute</source>
+        <translation>&amp;Sourdine</translation>
+    </message>
+    <message>
+        <source>De&amp;fault output</source>
+        <translation>Sortie par dé&amp;faut</translation>
+    </message>
+    <message>
+        <source>ALSA:</source>
+        <translation>ALSA :</translation>
+    </message>
+    <message>
+        <source>No sound</source>
+        <translation>Sans son</translation>
+    </message>
+    <message>
+        <source>Scale ...</source>
+        <translation>Échelle ...</translation>
+    </message>
+    <message>
+        <source>Sc&amp;reen</source>
+        <translation>Écra&amp;n</translation>
+    </message>
+    <message>
+        <source>1×</source>
+        <translation>1×</translation>
+    </message>
+    <message>
+        <source>1.5×</source>
+        <translation>1,5×</translation>
+    </message>
+    <message>
+        <source>2×</source>
+        <translation>2×</translation>
+    </message>
+    <message>
+        <source>Loo&amp;k up unknown discs online</source>
+        <translation>C&amp;hercher en ligne les disques inconnus</translation>
+    </message>
+</context>
+<context>
+    <name>accessible</name>
+    <message>
+        <source>Rewind</source>
+        <translation>Retour rapide</translation>
+    </message>
+    <message>
+        <source>Fast forward</source>
+        <translation>Avance rapide</translation>
+    </message>
+    <message>
+        <source>Previous track</source>
+        <translation>Piste précédente</translation>
+    </message>
+    <message>
+        <source>Next track</source>
+        <translation>Piste suivante</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Lecture</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêt</translation>
+    </message>
+    <message>
+        <source>Eject</source>
+        <translation>Éjecter</translation>
+    </message>
+    <message>
+        <source>Remaining time</source>
+        <translation>Temps restant</translation>
+    </message>
+    <message>
+        <source>Shuffle</source>
+        <translation>Lecture aléatoire</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>Programme</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Répétition</translation>
+    </message>
+    <message>
+        <source>+10</source>
+        <translation>+10</translation>
+    </message>
+    <message>
+        <source>Small window</source>
+        <translation>Petite fenêtre</translation>
+    </message>
+    <message>
+        <source>Track 10 after +10</source>
+        <translation>Piste 10 après +10</translation>
+    </message>
+    <message>
+        <source>Track %d</source>
+        <translation>Piste %d</translation>
+    </message>
+    <message>
+        <source>No disc</source>
+        <translation>Aucun disque</translation>
+    </message>
+    <message>
+        <source>1 track, %s</source>
+        <translation>1 piste, %s</translation>
+    </message>
+    <message>
+        <source>%d tracks, %s</source>
+        <translation>%d pistes, %s</translation>
+    </message>
+    <message>
+        <source>Track %d, %s of %s</source>
+        <translation>Piste %d, %s sur %s</translation>
+    </message>
+    <message>
+        <source>Track %d, %s left of %s</source>
+        <translation>Piste %d, reste %s sur %s</translation>
+    </message>
+    <message>
+        <source>Choose track %d to %d</source>
+        <translation>Choisir une piste de %d à %d</translation>
+    </message>
+    <message>
+        <source>, paused</source>
+        <translation>, en pause</translation>
+    </message>
+    <message>
+        <source>, shuffle</source>
+        <translation>, aléatoire</translation>
+    </message>
+    <message>
+        <source>, program</source>
+        <translation>, programme</translation>
+    </message>
+    <message>
+        <source>, repeat</source>
+        <translation>, répétition</translation>
+    </message>
+    <message>
+        <source>Track %d title</source>
+        <translation>Titre de la piste %d</translation>
+    </message>
+</context>
+<context>
+    <name>menu</name>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nouveau</translation>
+    </message>
+    <message>
+        <source>&amp;Open...</source>
+        <translation>&amp;Ouvrir...</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save &amp;as...</source>
+        <translation>Enregistrer &amp;sous...</translation>
+    </message>
+    <message>
+        <source>&amp;Import catalog...</source>
+        <translation>&amp;Importer un catalogue...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>&amp;Control</source>
+        <translation>&amp;Commandes</translation>
+    </message>
+    <message>
+        <source>&amp;Play</source>
+        <translation>&amp;Lecture</translation>
+    </message>
+    <message>
+        <source>P&amp;ause</source>
+        <translation>&amp;Pause</translation>
+    </message>
+    <message>
+        <source>S&amp;top</source>
+        <translation>&amp;Arrêt</translation>
+    </message>
+    <message>
+        <source>&amp;Next track</source>
+        <translation>Piste &amp;suivante</translation>
+    </message>
+    <message>
+        <source>P&amp;revious track</source>
+        <translation>Piste pré&amp;cédente</translation>
+    </message>
+    <message>
+        <source>&amp;Fast forward</source>
+        <translation>Avance &amp;rapide</translation>
+    </message>
+    <message>
+        <source>R&amp;ewind</source>
+        <translation>Retour rapi&amp;de</translation>
+    </message>
+    <message>
+        <source>Tra&amp;ck</source>
+        <translation>P&amp;iste</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation>1</translation>
+    </message>
+    <message>
+        <source>&amp;Shuffle</source>
+        <translation>Lecture aléa&amp;toire</translation>
+    </message>
+    <message>
+        <source>Pr&amp;ogram</source>
+        <translation>Pr&amp;ogramme</translation>
+    </message>
+    <message>
+        <source>Repeat</source>
+        <translation>Répétition</translation>
+    </message>
+    <message>
+        <source>E&amp;ject</source>
+        <translation>É&amp;jecter</translation>
+    </message>
+    <message>
+        <source>C&amp;atalog</source>
+        <translation>Ca&amp;talogue</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Afficher</translation>
+    </message>
+    <message>
+        <source>Look up &amp;titles...</source>
+        <translation>Rechercher les &amp;titres...</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>&amp;Options</translation>
+    </message>
+    <message>
+        <source>&amp;Options..</source>
+        <translation>&amp;Options...</translation>
+    </message>
+    <message>
+        <source>&amp;Start Options...</source>
+        <translation>Options de &amp;démarrage...</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation>À &amp;propos...</translation>
+    </message>
+</context>
+<context>
+    <name>strings</name>
+    <message>
+        <source>Error!</source>
+        <translation>Erreur !</translation>
+    </message>
+    <message>
+        <source>Warning!</source>
+        <translation>Avertissement !</translation>
+    </message>
+    <message>
+        <source>Cannot write file: %s</source>
+        <translation>Impossible d'écrire le fichier : %s</translation>
+    </message>
+    <message>
+        <source>Cannot read file: %s</source>
+        <translation>Impossible de lire le fichier : %s</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>Artiste</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titre</translation>
+    </message>
+    <message>
+        <source>The CD in the drive is no Audio-CD.</source>
+        <translation>Le CD du lecteur n'est pas un CD audio.</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>Piste</translation>
+    </message>
+    <message>
+        <source>Tracks</source>
+        <translation>Pistes</translation>
+    </message>
+    <message>
+        <source>Too many tracks selected. Reduce to %d?</source>
+        <translation>Trop de pistes sélectionnées. Réduire à %d ?</translation>
+    </message>
+    <message>
+        <source>No CD-Rom, no access on CD or no MCI-Driver installed!</source>
+        <translation>Pas de lecteur de CD-ROM, pas d'accès au CD ou aucun pilote MCI installé !</translation>
+    </message>
+    <message>
+        <source>Not enough memory!</source>
+        <translation>Mémoire insuffisante !</translation>
+    </message>
+    <message>
+        <source>Unsupported database-version!</source>
+        <translation>Version de base de données non prise en charge !</translation>
+    </message>
+    <message>
+        <source>Import catalog</source>
+        <translation>Importer un catalogue</translation>
+    </message>
+    <message>
+        <source>Catalog-Files</source>
+        <translation>Fichiers catalogue</translation>
+    </message>
+    <message>
+        <source>All Files</source>
+        <translation>Tous les fichiers</translation>
+    </message>
+    <message>
+        <source>OK to add: '%s : %s'</source>
+        <translation>Ajouter « %s : %s » ?</translation>
+    </message>
+    <message>
+        <source>OK to overwrite: '%s : %s'</source>
+        <translation>Remplacer « %s : %s » ?</translation>
+    </message>
+    <message>
+        <source>%s contains %ld records.</source>
+        <translation>%s contient %ld fiches.</translation>
+    </message>
+    <message>
+        <source>Open catalog</source>
+        <translation>Ouvrir un catalogue</translation>
+    </message>
+    <message>
+        <source>Save catalog as</source>
+        <translation>Enregistrer le catalogue sous</translation>
+    </message>
+    <message>
+        <source>Would you like to save the changes made in '%s'?</source>
+        <translation>Voulez-vous enregistrer les modifications apportées à « %s » ?</translation>
+    </message>
+    <message>
+        <source>OK to delete: '%s : %s'?</source>
+        <translation>Supprimer « %s : %s » ?</translation>
+    </message>
+    <message>
+        <source>Cannot delete record!</source>
+        <translation>Impossible de supprimer la fiche !</translation>
+    </message>
+    <message>
+        <source>No sound: %s. The CD plays on silently.</source>
+        <translation>Pas de son : %s. Le CD continue de jouer en silence.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is damaged:
+%s
+
+Repair it now? A copy of the damaged files is kept.</source>
+        <translation>Le catalogue « %s » est endommagé :
+%s
+
+Le réparer maintenant ? Une copie des fichiers endommagés est conservée.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is repaired: %ld discs kept, %ld left out.
+The damaged files are kept as '%s'.</source>
+        <translation>Le catalogue « %s » est réparé : %ld disques conservés, %ld écartés.
+Les fichiers endommagés sont conservés sous « %s ».</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' cannot be repaired: %s</source>
+        <translation>Le catalogue « %s » ne peut pas être réparé : %s</translation>
+    </message>
+    <message>
+        <source>
+Record %ld left out: %s</source>
+        <translation>
+Fiche %ld écartée : %s</translation>
+    </message>
+    <message>
+        <source>The titles are not saved yet: type the artist first.</source>
+        <translation>Les titres ne sont pas encore enregistrés : saisissez d'abord l'artiste.</translation>
+    </message>
+    <message>
+        <source>Asking %s for the titles...</source>
+        <translation>Interrogation de %s pour les titres...</translation>
+    </message>
+    <message>
+        <source>No titles were found for this disc.</source>
+        <translation>Aucun titre n'a été trouvé pour ce disque.</translation>
+    </message>
+    <message>
+        <source>The titles could not be looked up: %s</source>
+        <translation>Les titres n'ont pas pu être recherchés : %s</translation>
+    </message>
+    <message>
+        <source>The titles found are for a disc of %d tracks; the disc in the drive has %d. Use them anyway?</source>
+        <translation>Les titres trouvés sont ceux d'un disque de %d pistes ; le disque du lecteur en a %d. Les utiliser quand même ?</translation>
+    </message>
+    <message>
+        <source>No disc can be played: %s.</source>
+        <translation>Aucun disque ne peut être lu : %s.</translation>
+    </message>
+    <message>
+        <source>
+%ld of them were found in the store file without its map.</source>
+        <translation>
+%ld d'entre eux ont été retrouvés dans le fichier de données sans sa table.</translation>
+    </message>
+    <message>
+        <source>
+The record at offset %ld of the store file left out: %s</source>
+        <translation>
+La fiche à la position %ld du fichier de données est écartée : %s</translation>
+    </message>
+    <message>
+        <source>'%s' is not a whole catalog: %s not found. A catalog is three files of one name (.st, .mp and .nx); nothing was opened or created.</source>
+        <translation>« %s » n'est pas un catalogue complet : %s introuvable. Un catalogue se compose de trois fichiers du même nom (.st, .mp et .nx) ; rien n'a été ouvert ni créé.</translation>
+    </message>
+    <message>
+        <source>%s not found beside it.</source>
+        <translation>%s introuvable à côté.</translation>
+    </message>
+</context>
+</TS>
