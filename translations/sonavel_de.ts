@@ -44,6 +44,17 @@
     </message>
 </context>
 <context>
+    <name>DLG_IMPORT_PROGRESS</name>
+    <message>
+        <source>Import catalog</source>
+        <translation>Katalog importieren</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>DLG_LOOKUP</name>
     <message>
         <source>Look up titles</source>
@@ -478,6 +489,10 @@
         <source>Track %d title</source>
         <translation>Name von Titel %d</translation>
     </message>
+    <message>
+        <source>Pages of track titles</source>
+        <translation>Seiten der Titelnamen</translation>
+    </message>
 </context>
 <context>
     <name>menu</name>
@@ -597,6 +612,38 @@
         <source>&amp;About...</source>
         <translation>Ü&amp;ber...</translation>
     </message>
+    <message>
+        <source>&amp;Rip disc...</source>
+        <translation>CD &amp;rippen...</translation>
+    </message>
+    <message>
+        <source>Tray</source>
+        <translation>Infobereich</translation>
+    </message>
+    <message>
+        <source>Play/Pause</source>
+        <translation>Wiedergabe/Pause</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Nächster Titel</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Vorheriger Titel</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Eject</source>
+        <translation>Auswerfen</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Beenden</translation>
+    </message>
 </context>
 <context>
     <name>strings</name>
@@ -701,16 +748,6 @@
         <translation>Kein Ton: %s. Die CD spielt lautlos weiter.</translation>
     </message>
     <message>
-        <source>The catalog '%s' is damaged:
-%s
-
-Repair it now? A copy of the damaged files is kept.</source>
-        <translation>Der Katalog '%s' ist beschädigt:
-%s
-
-Jetzt reparieren? Eine Kopie der beschädigten Dateien wird aufbewahrt.</translation>
-    </message>
-    <message>
         <source>The catalog '%s' is repaired: %ld discs kept, %ld left out.
 The damaged files are kept as '%s'.</source>
         <translation>Der Katalog '%s' ist repariert: %ld CDs behalten, %ld ausgelassen.
@@ -769,6 +806,54 @@ Der Eintrag an Position %ld der Datendatei wurde ausgelassen: %s</translation>
     <message>
         <source>%s not found beside it.</source>
         <translation>%s fehlt daneben.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is damaged: repair it now (a copy of the damaged files is kept)?</source>
+        <translation>Der Katalog '%s' ist beschädigt: jetzt reparieren (eine Kopie der beschädigten Dateien wird aufbewahrt)?</translation>
+    </message>
+    <message>
+        <source>Copying the discs of %s: %ld of %ld</source>
+        <translation>CDs aus %s werden kopiert: %ld von %ld</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is damaged, so nothing was changed: open it again with File &gt; Open, which offers to repair it (a copy of the damaged files is kept).</source>
+        <translation>Der Katalog '%s' ist beschädigt, daher wurde nichts geändert: Öffnen Sie ihn erneut mit Datei &gt; Öffnen, dort wird die Reparatur angeboten (eine Kopie der beschädigten Dateien wird aufbewahrt).</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is in use by another program, so nothing was changed: try again in a moment, or once the other program has closed it.</source>
+        <translation>Der Katalog '%s' wird von einem anderen Programm benutzt, daher wurde nichts geändert: Versuchen Sie es gleich noch einmal oder nachdem das andere Programm ihn geschlossen hat.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' has reached its size limit of 2 GiB of records, so nothing was changed: delete discs you no longer need (Catalog &gt; View) or start a new catalog.</source>
+        <translation>Der Katalog '%s' hat seine Größengrenze von 2 GiB an Einträgen erreicht, daher wurde nichts geändert: Löschen Sie CDs, die Sie nicht mehr brauchen (Katalog &gt; Anzeigen), oder legen Sie einen neuen Katalog an.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be written, so the change was not made: check that the disk has room and that the catalog's files may be written, then try again.</source>
+        <translation>Der Katalog '%s' konnte nicht geschrieben werden, daher wurde die Änderung nicht vorgenommen: Prüfen Sie, ob auf dem Datenträger Platz ist und die Dateien des Katalogs geschrieben werden dürfen, und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be read: check the disk and that the catalog's files may be read, then try again.</source>
+        <translation>Der Katalog '%s' konnte nicht gelesen werden: Prüfen Sie den Datenträger und ob die Dateien des Katalogs gelesen werden dürfen, und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be opened or created: check that its folder exists and may be written, then open it again with File &gt; Open.</source>
+        <translation>Der Katalog '%s' konnte nicht geöffnet oder angelegt werden: Prüfen Sie, ob sein Ordner existiert und beschreibbar ist, und öffnen Sie ihn dann erneut mit Datei &gt; Öffnen.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to work on the catalog '%s', so nothing was changed: close other programs and try again.</source>
+        <translation>Für die Arbeit am Katalog '%s' war nicht genügend Arbeitsspeicher frei, daher wurde nichts geändert: Schließen Sie andere Programme und versuchen Sie es erneut.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not do what was asked: try again, and if this comes back, check it with 'sonavel-catalog verify'.</source>
+        <translation>Der Katalog '%s' konnte die Anfrage nicht ausführen: Versuchen Sie es erneut, und wenn das wieder geschieht, prüfen Sie ihn mit 'sonavel-catalog verify'.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be closed properly: what was saved is kept, and should it be found damaged when it is opened next, the player offers to repair it.</source>
+        <translation>Der Katalog '%s' konnte nicht ordnungsgemäß geschlossen werden: Was gespeichert wurde, bleibt erhalten; sollte er beim nächsten Öffnen beschädigt sein, bietet der Player die Reparatur an.</translation>
+    </message>
+    <message>
+        <source>The titles are longer than a record of the catalog '%s' holds, so they were not saved: shorten some of them and save again.</source>
+        <translation>Die Titel sind länger, als ein Eintrag des Katalogs '%s' fasst, daher wurden sie nicht gespeichert: Kürzen Sie einige und speichern Sie erneut.</translation>
     </message>
 </context>
 </TS>

@@ -44,6 +44,17 @@
     </message>
 </context>
 <context>
+    <name>DLG_IMPORT_PROGRESS</name>
+    <message>
+        <source>Import catalog</source>
+        <translation>Importar catálogo</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
     <name>DLG_LOOKUP</name>
     <message>
         <source>Look up titles</source>
@@ -478,6 +489,10 @@
         <source>Track %d title</source>
         <translation>Título de la pista %d</translation>
     </message>
+    <message>
+        <source>Pages of track titles</source>
+        <translation>Páginas de títulos de pista</translation>
+    </message>
 </context>
 <context>
     <name>menu</name>
@@ -597,6 +612,38 @@
         <source>&amp;About...</source>
         <translation>&amp;Acerca de...</translation>
     </message>
+    <message>
+        <source>&amp;Rip disc...</source>
+        <translation>E&amp;xtraer disco...</translation>
+    </message>
+    <message>
+        <source>Tray</source>
+        <translation>Área de notificación</translation>
+    </message>
+    <message>
+        <source>Play/Pause</source>
+        <translation>Reproducir/Pausa</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Pista siguiente</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Pista anterior</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Detener</translation>
+    </message>
+    <message>
+        <source>Eject</source>
+        <translation>Expulsar</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Salir</translation>
+    </message>
 </context>
 <context>
     <name>strings</name>
@@ -701,16 +748,6 @@
         <translation>Sin sonido: %s. El CD sigue reproduciéndose en silencio.</translation>
     </message>
     <message>
-        <source>The catalog '%s' is damaged:
-%s
-
-Repair it now? A copy of the damaged files is kept.</source>
-        <translation>El catálogo '%s' está dañado:
-%s
-
-¿Repararlo ahora? Se guarda una copia de los archivos dañados.</translation>
-    </message>
-    <message>
         <source>The catalog '%s' is repaired: %ld discs kept, %ld left out.
 The damaged files are kept as '%s'.</source>
         <translation>El catálogo '%s' está reparado: %ld discos conservados, %ld descartados.
@@ -769,6 +806,54 @@ Se descartó el registro de la posición %ld del archivo de datos: %s</translati
     <message>
         <source>%s not found beside it.</source>
         <translation>No se encontró %s junto a él.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is damaged: repair it now (a copy of the damaged files is kept)?</source>
+        <translation>El catálogo '%s' está dañado: ¿repararlo ahora (se guarda una copia de los archivos dañados)?</translation>
+    </message>
+    <message>
+        <source>Copying the discs of %s: %ld of %ld</source>
+        <translation>Copiando los discos de %s: %ld de %ld</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is damaged, so nothing was changed: open it again with File &gt; Open, which offers to repair it (a copy of the damaged files is kept).</source>
+        <translation>El catálogo '%s' está dañado, así que no se cambió nada: ábralo de nuevo con Archivo &gt; Abrir, que ofrece repararlo (se guarda una copia de los archivos dañados).</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is in use by another program, so nothing was changed: try again in a moment, or once the other program has closed it.</source>
+        <translation>El catálogo '%s' lo está usando otro programa, así que no se cambió nada: inténtelo de nuevo en un momento o cuando el otro programa lo haya cerrado.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' has reached its size limit of 2 GiB of records, so nothing was changed: delete discs you no longer need (Catalog &gt; View) or start a new catalog.</source>
+        <translation>El catálogo '%s' ha alcanzado su límite de 2 GiB de registros, así que no se cambió nada: elimine los discos que ya no necesite (Catálogo &gt; Ver) o empiece un catálogo nuevo.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be written, so the change was not made: check that the disk has room and that the catalog's files may be written, then try again.</source>
+        <translation>No se pudo escribir el catálogo '%s', así que no se hizo el cambio: compruebe que el disco tiene espacio y que se pueden escribir los archivos del catálogo, y vuelva a intentarlo.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be read: check the disk and that the catalog's files may be read, then try again.</source>
+        <translation>No se pudo leer el catálogo '%s': compruebe el disco y que se pueden leer los archivos del catálogo, y vuelva a intentarlo.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be opened or created: check that its folder exists and may be written, then open it again with File &gt; Open.</source>
+        <translation>No se pudo abrir ni crear el catálogo '%s': compruebe que su carpeta existe y se puede escribir, y ábralo de nuevo con Archivo &gt; Abrir.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to work on the catalog '%s', so nothing was changed: close other programs and try again.</source>
+        <translation>No había memoria suficiente para trabajar con el catálogo '%s', así que no se cambió nada: cierre otros programas y vuelva a intentarlo.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not do what was asked: try again, and if this comes back, check it with 'sonavel-catalog verify'.</source>
+        <translation>El catálogo '%s' no pudo hacer lo que se pidió: vuelva a intentarlo y, si se repite, compruébelo con 'sonavel-catalog verify'.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be closed properly: what was saved is kept, and should it be found damaged when it is opened next, the player offers to repair it.</source>
+        <translation>El catálogo '%s' no se pudo cerrar correctamente: lo guardado se conserva y, si al abrirlo la próxima vez está dañado, el reproductor ofrecerá repararlo.</translation>
+    </message>
+    <message>
+        <source>The titles are longer than a record of the catalog '%s' holds, so they were not saved: shorten some of them and save again.</source>
+        <translation>Los títulos son más largos de lo que cabe en un registro del catálogo '%s', así que no se guardaron: acorte algunos y vuelva a guardar.</translation>
     </message>
 </context>
 </TS>

@@ -44,6 +44,17 @@
     </message>
 </context>
 <context>
+    <name>DLG_IMPORT_PROGRESS</name>
+    <message>
+        <source>Import catalog</source>
+        <translation>Importer un catalogue</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
     <name>DLG_LOOKUP</name>
     <message>
         <source>Look up titles</source>
@@ -478,6 +489,10 @@
         <source>Track %d title</source>
         <translation>Titre de la piste %d</translation>
     </message>
+    <message>
+        <source>Pages of track titles</source>
+        <translation>Pages des titres des pistes</translation>
+    </message>
 </context>
 <context>
     <name>menu</name>
@@ -597,6 +612,38 @@
         <source>&amp;About...</source>
         <translation>À &amp;propos...</translation>
     </message>
+    <message>
+        <source>&amp;Rip disc...</source>
+        <translation>E&amp;xtraire le disque...</translation>
+    </message>
+    <message>
+        <source>Tray</source>
+        <translation>Zone de notification</translation>
+    </message>
+    <message>
+        <source>Play/Pause</source>
+        <translation>Lecture/Pause</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>Piste suivante</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>Piste précédente</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêt</translation>
+    </message>
+    <message>
+        <source>Eject</source>
+        <translation>Éjecter</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>Quitter</translation>
+    </message>
 </context>
 <context>
     <name>strings</name>
@@ -701,16 +748,6 @@
         <translation>Pas de son : %s. Le CD continue de jouer en silence.</translation>
     </message>
     <message>
-        <source>The catalog '%s' is damaged:
-%s
-
-Repair it now? A copy of the damaged files is kept.</source>
-        <translation>Le catalogue « %s » est endommagé :
-%s
-
-Le réparer maintenant ? Une copie des fichiers endommagés est conservée.</translation>
-    </message>
-    <message>
         <source>The catalog '%s' is repaired: %ld discs kept, %ld left out.
 The damaged files are kept as '%s'.</source>
         <translation>Le catalogue « %s » est réparé : %ld disques conservés, %ld écartés.
@@ -769,6 +806,54 @@ La fiche à la position %ld du fichier de données est écartée : %s</translati
     <message>
         <source>%s not found beside it.</source>
         <translation>%s introuvable à côté.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is damaged: repair it now (a copy of the damaged files is kept)?</source>
+        <translation>Le catalogue « %s » est endommagé : le réparer maintenant (une copie des fichiers endommagés est conservée) ?</translation>
+    </message>
+    <message>
+        <source>Copying the discs of %s: %ld of %ld</source>
+        <translation>Copie des disques de %s : %ld sur %ld</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is damaged, so nothing was changed: open it again with File &gt; Open, which offers to repair it (a copy of the damaged files is kept).</source>
+        <translation>Le catalogue « %s » est endommagé, rien n'a donc été modifié : ouvrez-le à nouveau avec Fichier &gt; Ouvrir, qui propose de le réparer (une copie des fichiers endommagés est conservée).</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is in use by another program, so nothing was changed: try again in a moment, or once the other program has closed it.</source>
+        <translation>Le catalogue « %s » est utilisé par un autre programme, rien n'a donc été modifié : réessayez dans un instant, ou quand l'autre programme l'aura fermé.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' has reached its size limit of 2 GiB of records, so nothing was changed: delete discs you no longer need (Catalog &gt; View) or start a new catalog.</source>
+        <translation>Le catalogue « %s » a atteint sa taille maximale de 2 Gio de fiches, rien n'a donc été modifié : supprimez les disques dont vous n'avez plus besoin (Catalogue &gt; Afficher) ou commencez un nouveau catalogue.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be written, so the change was not made: check that the disk has room and that the catalog's files may be written, then try again.</source>
+        <translation>Le catalogue « %s » n'a pas pu être écrit, la modification n'a donc pas été faite : vérifiez qu'il reste de la place sur le disque et que les fichiers du catalogue peuvent être écrits, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be read: check the disk and that the catalog's files may be read, then try again.</source>
+        <translation>Le catalogue « %s » n'a pas pu être lu : vérifiez le disque et que les fichiers du catalogue peuvent être lus, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be opened or created: check that its folder exists and may be written, then open it again with File &gt; Open.</source>
+        <translation>Le catalogue « %s » n'a pas pu être ouvert ni créé : vérifiez que son dossier existe et peut être écrit, puis ouvrez-le à nouveau avec Fichier &gt; Ouvrir.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to work on the catalog '%s', so nothing was changed: close other programs and try again.</source>
+        <translation>La mémoire ne suffisait pas pour travailler sur le catalogue « %s », rien n'a donc été modifié : fermez d'autres programmes et réessayez.</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not do what was asked: try again, and if this comes back, check it with 'sonavel-catalog verify'.</source>
+        <translation>Le catalogue « %s » n'a pas pu faire ce qui était demandé : réessayez, et si cela se reproduit, vérifiez-le avec « sonavel-catalog verify ».</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be closed properly: what was saved is kept, and should it be found damaged when it is opened next, the player offers to repair it.</source>
+        <translation>Le catalogue « %s » n'a pas pu être fermé correctement : ce qui a été enregistré est conservé, et s'il est trouvé endommagé à sa prochaine ouverture, le lecteur propose de le réparer.</translation>
+    </message>
+    <message>
+        <source>The titles are longer than a record of the catalog '%s' holds, so they were not saved: shorten some of them and save again.</source>
+        <translation>Les titres sont plus longs que ce que contient une fiche du catalogue « %s », ils n'ont donc pas été enregistrés : raccourcissez-en certains et enregistrez à nouveau.</translation>
     </message>
 </context>
 </TS>

@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">OK</translation>
     </message>
 </context>
 <context>
@@ -41,6 +41,17 @@
     <message>
         <source>&amp;Delete...</source>
         <translation>削除(&amp;D)...</translation>
+    </message>
+</context>
+<context>
+    <name>DLG_IMPORT_PROGRESS</name>
+    <message>
+        <source>Import catalog</source>
+        <translation>カタログのインポート</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -129,11 +140,11 @@
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">キャンセル</translation>
     </message>
 </context>
 <context>
@@ -144,11 +155,11 @@
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">キャンセル</translation>
     </message>
     <message>
         <source>None</source>
@@ -187,7 +198,7 @@
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">終了(&amp;X)</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
@@ -257,11 +268,11 @@
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">キャンセル</translation>
     </message>
     <message>
         <source>FF/REW-interval (mm:ss):</source>
@@ -297,7 +308,7 @@
     </message>
     <message>
         <source>&amp;None</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">どれでもない(&amp;N)</translation>
     </message>
     <message>
         <source>P&amp;lay</source>
@@ -353,15 +364,15 @@
     </message>
     <message>
         <source>1×</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">1×</translation>
     </message>
     <message>
         <source>1.5×</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">1.5×</translation>
     </message>
     <message>
         <source>2×</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">2×</translation>
     </message>
     <message>
         <source>Loo&amp;k up unknown discs online</source>
@@ -416,7 +427,7 @@
     </message>
     <message>
         <source>Repeat</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">リピート</translation>
     </message>
     <message>
         <source>+10</source>
@@ -476,6 +487,10 @@
     </message>
     <message>
         <source>Track %d title</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Pages of track titles</source>
         <translation type="unfinished" />
     </message>
 </context>
@@ -597,6 +612,38 @@
         <source>&amp;About...</source>
         <translation>バージョン情報(&amp;A)...</translation>
     </message>
+    <message>
+        <source>&amp;Rip disc...</source>
+        <translation>ディスクをリッピング(&amp;R)...</translation>
+    </message>
+    <message>
+        <source>Tray</source>
+        <translation>トレイ</translation>
+    </message>
+    <message>
+        <source>Play/Pause</source>
+        <translation>再生/一時停止</translation>
+    </message>
+    <message>
+        <source>Next</source>
+        <translation>次のトラック</translation>
+    </message>
+    <message>
+        <source>Previous</source>
+        <translation>前のトラック</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Eject</source>
+        <translation>取り出し</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>終了</translation>
+    </message>
 </context>
 <context>
     <name>strings</name>
@@ -701,16 +748,6 @@
         <translation>音が出ません: %s。CD は無音のまま再生を続けます。</translation>
     </message>
     <message>
-        <source>The catalog '%s' is damaged:
-%s
-
-Repair it now? A copy of the damaged files is kept.</source>
-        <translation>カタログ '%s' は壊れています:
-%s
-
-今すぐ修復しますか? 壊れたファイルのコピーは残されます。</translation>
-    </message>
-    <message>
         <source>The catalog '%s' is repaired: %ld discs kept, %ld left out.
 The damaged files are kept as '%s'.</source>
         <translation>カタログ '%s' を修復しました: %ld 枚のディスクを保持し、%ld 枚を除外しました。
@@ -769,6 +806,54 @@ The record at offset %ld of the store file left out: %s</source>
     <message>
         <source>%s not found beside it.</source>
         <translation>%s が同じ場所に見つかりません。</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is damaged: repair it now (a copy of the damaged files is kept)?</source>
+        <translation>カタログ '%s' は壊れています: 今すぐ修復しますか (壊れたファイルのコピーは残されます)?</translation>
+    </message>
+    <message>
+        <source>Copying the discs of %s: %ld of %ld</source>
+        <translation>%s のディスクをコピーしています: %ld / %ld</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is damaged, so nothing was changed: open it again with File &gt; Open, which offers to repair it (a copy of the damaged files is kept).</source>
+        <translation>カタログ '%s' は壊れているため、何も変更していません: [ファイル] &gt; [開く] でもう一度開くと修復できます (壊れたファイルのコピーは残されます)。</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' is in use by another program, so nothing was changed: try again in a moment, or once the other program has closed it.</source>
+        <translation>カタログ '%s' は別のプログラムが使用中のため、何も変更していません: しばらくしてから、または別のプログラムが閉じてから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' has reached its size limit of 2 GiB of records, so nothing was changed: delete discs you no longer need (Catalog &gt; View) or start a new catalog.</source>
+        <translation>カタログ '%s' はレコードの上限 2 GiB に達したため、何も変更していません: 不要なディスクを削除するか ([カタログ] &gt; [表示])、新しいカタログを始めてください。</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be written, so the change was not made: check that the disk has room and that the catalog's files may be written, then try again.</source>
+        <translation>カタログ '%s' に書き込めなかったため、変更していません: ディスクの空きとカタログのファイルへの書き込み権限を確認してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be read: check the disk and that the catalog's files may be read, then try again.</source>
+        <translation>カタログ '%s' を読み込めませんでした: ディスクとカタログのファイルの読み取り権限を確認してから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be opened or created: check that its folder exists and may be written, then open it again with File &gt; Open.</source>
+        <translation>カタログ '%s' を開くことも作成することもできませんでした: フォルダーがあり書き込めることを確認してから、[ファイル] &gt; [開く] でもう一度開いてください。</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to work on the catalog '%s', so nothing was changed: close other programs and try again.</source>
+        <translation>カタログ '%s' を処理するためのメモリが足りなかったため、何も変更していません: 他のプログラムを閉じてから、もう一度お試しください。</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not do what was asked: try again, and if this comes back, check it with 'sonavel-catalog verify'.</source>
+        <translation>カタログ '%s' で要求された処理ができませんでした: もう一度お試しください。繰り返す場合は 'sonavel-catalog verify' で確認してください。</translation>
+    </message>
+    <message>
+        <source>The catalog '%s' could not be closed properly: what was saved is kept, and should it be found damaged when it is opened next, the player offers to repair it.</source>
+        <translation>カタログ '%s' を正しく閉じられませんでした: 保存した内容は残っています。次に開いたときに壊れていれば、プレーヤーが修復を提案します。</translation>
+    </message>
+    <message>
+        <source>The titles are longer than a record of the catalog '%s' holds, so they were not saved: shorten some of them and save again.</source>
+        <translation>タイトルがカタログ '%s' のレコードに収まらないため、保存していません: いくつか短くしてから、もう一度保存してください。</translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "panel/dialogs.h"
@@ -76,8 +77,11 @@ INSTANTIATE_TEST_SUITE_P(Languages, DialogsInEachLanguage, ::testing::Values("",
 TEST_P(DialogsInEachLanguage, EveryControlLiesInsideItsDialogAndShowsItsWholeText) {
     ASSERT_TRUE(plat::setLanguage(GetParam()));
     startProgram();
-    for (const char* name : {"OPTIONS", "DLG_START_OPTIONS", "EXIT_CDAUDIO", "ABOUTBOX", "DLG_PROGRAM",
-                             "DLG_CATALOG_VIEW", "INSERT_CATALOG", "DLG_LOOKUP", "DLG_LOOKUP_CHOOSER"}) {
+    std::set<std::string> names;  // every registered template: their texts' contexts
+    for (const plat::TranslatableText& t : plat::registeredTexts())
+        if (plat::findDialogTemplate(t.context)) names.insert(t.context);
+    EXPECT_GE(names.size(), 10u);
+    for (const std::string& name : names) {
         SCOPED_TRACE(name);
         int controls = 0;
         script_->answerDialog(name, [&](plat::testing::DialogDriver& d) {

@@ -77,7 +77,7 @@ bool hasMnemonic(const std::string& text) {
 
 // Japanese covers at least the lookups' and the catalog's texts.
 const std::set<std::string> japaneseContexts = {"strings", "DLG_LOOKUP", "DLG_LOOKUP_CHOOSER", "DLG_CATALOG_VIEW",
-                                                "INSERT_CATALOG"};
+                                                "INSERT_CATALOG", "DLG_IMPORT_PROGRESS"};
 
 }  // namespace
 
