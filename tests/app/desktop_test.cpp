@@ -93,6 +93,22 @@ std::string settledPlace(const XSession& x, const std::string& window) {
     return place;
 }
 
+// The player started on `x` with `data`, its window shown as a window (its id and
+// settled place; an empty id when it did not come).
+struct ShownPlayer {
+    std::unique_ptr<ChildProcess> process;
+    std::string window;
+    std::string place;
+};
+ShownPlayer startShownPlayer(const XSession& x, const std::string& bus, const std::string& data) {
+    ShownPlayer shown{startPlayer(x, bus, data), "", ""};
+    const std::string window = x.findWindow("^Sonavel 1.01");
+    if (window.empty() || !eventually([&] { return x.windowState(window) == "Normal"; })) return shown;
+    shown.window = window;
+    shown.place = settledPlace(x, window);
+    return shown;
+}
+
 // A tray as a desktop's panel drives it: the watcher, and gdbus for the item's calls.
 class Tray {
 public:
@@ -191,11 +207,10 @@ TEST(HideIconOnADesktop, TheMinimisedWindowGoesToTheTrayAndItsIconBringsItBack) 
     ASSERT_TRUE(tray.ready());
     TempDir dir;
     const std::string data = prepareData(dir, "hide=1\nShowIconic=4\nXPosition=200\nYPosition=120\n");
-    std::unique_ptr<ChildProcess> player = startPlayer(x, bus.address(), data);
-    const std::string window = x.findWindow("^Sonavel 1.01");
-    ASSERT_FALSE(window.empty()) << player->output();
-    ASSERT_TRUE(eventually([&] { return x.windowState(window) == "Normal"; }));
-    const std::string place = settledPlace(x, window);
+    ShownPlayer shown = startShownPlayer(x, bus.address(), data);
+    ASSERT_FALSE(shown.window.empty()) << shown.process->output();
+    const std::unique_ptr<ChildProcess>& player = shown.process;
+    const std::string window = shown.window, place = shown.place;
     const std::string shot = dir.file("screen.png");
     EXPECT_TRUE(panelShownAt(x, place, shot));
 
@@ -278,11 +293,10 @@ TEST(HideIconOnADesktop, WithoutATrayTheWindowMinimisesAsUsual) {
     const PrivateBus bus;  // no tray on it
     TempDir dir;
     const std::string data = prepareData(dir, "hide=1\nShowIconic=4\nXPosition=200\nYPosition=120\n");
-    std::unique_ptr<ChildProcess> player = startPlayer(x, bus.address(), data);
-    const std::string window = x.findWindow("^Sonavel 1.01");
-    ASSERT_FALSE(window.empty()) << player->output();
-    ASSERT_TRUE(eventually([&] { return x.windowState(window) == "Normal"; }));
-    const std::string place = settledPlace(x, window);
+    ShownPlayer shown = startShownPlayer(x, bus.address(), data);
+    ASSERT_FALSE(shown.window.empty()) << shown.process->output();
+    const std::unique_ptr<ChildProcess>& player = shown.process;
+    const std::string window = shown.window, place = shown.place;
 
     x.run({"xdotool", "windowminimize", window});
     EXPECT_TRUE(eventually([&] { return x.windowState(window) == "Iconic"; })) << x.windowState(window);

@@ -25,6 +25,14 @@ protected:
     }
     std::string label(int k) { return plat::dialogItemText(mainWindow(), std::uint16_t(499 + k)); }
     plat::WindowHandle bar() { return plat::dialogItem(mainWindow(), ctl::pageScrollBar); }
+    // A three-track disc whose artist and title are known, under these settings.
+    void startWithTitles(const std::string& settingsLines) {
+        writeSettings(settingsLines);
+        startProgram(discOf({100, 100, 200}));
+        tick();
+        std::snprintf(artistText, sizeof artistText, "Artist");
+        std::snprintf(titleText, sizeof titleText, "Album");
+    }
 };
 
 TEST_F(MainWindowTest, PagingByTrackCount) {
@@ -75,11 +83,7 @@ TEST_F(MainWindowTest, SmallWindowTwiceReturnsToTheFormerHeight) {
 }
 
 TEST_F(MainWindowTest, MinimisedCaptionShowsWhatIsPlaying) {
-    writeSettings("ShowIconic=15\n");
-    startProgram(discOf({100, 100, 200}));
-    tick();
-    std::snprintf(artistText, sizeof artistText, "Artist");
-    std::snprintf(titleText, sizeof titleText, "Album");
+    startWithTitles("ShowIconic=15\n");
     playFromAndTick(2000 + 200000 + 64000);  // track 3, 1:05
     const std::string before = plat::windowText(mainWindow());
     plat::testing::minimizeWindow(mainWindow());
@@ -95,12 +99,8 @@ TEST_F(MainWindowTest, MinimisedCaptionShowsWhatIsPlaying) {
 // icon in the tray whose tooltip is the minimised caption, whose menu runs the panel's
 // commands and whose click brings the window back to its place.
 TEST_F(MainWindowTest, HideIconHidesTheMinimisedWindowInTheTrayAndItsClickBringsItBack) {
-    writeSettings("hide=1\nShowIconic=7\nXPosition=40\nYPosition=30\n");
-    startProgram(discOf({100, 100, 200}));
+    startWithTitles("hide=1\nShowIconic=7\nXPosition=40\nYPosition=30\n");
     plat::testing::setStandInTray(true);
-    tick();
-    std::snprintf(artistText, sizeof artistText, "Artist");
-    std::snprintf(titleText, sizeof titleText, "Album");
     plat::showWindow(mainWindow(), plat::Show::normal);
     plat::testing::processQtEvents();
     const std::string caption = plat::windowText(mainWindow());
@@ -152,11 +152,7 @@ TEST_F(MainWindowTest, HideIconHidesTheMinimisedWindowInTheTrayAndItsClickBrings
 // Without a tray, Hide Icon minimises as usual: the window stays an icon in the taskbar
 // at its place, with the minimised caption.
 TEST_F(MainWindowTest, HideIconWithoutATrayMinimisesAsUsual) {
-    writeSettings("hide=1\nShowIconic=3\nXPosition=40\nYPosition=30\n");
-    startProgram(discOf({100, 100, 200}));
-    tick();
-    std::snprintf(artistText, sizeof artistText, "Artist");
-    std::snprintf(titleText, sizeof titleText, "Album");
+    startWithTitles("hide=1\nShowIconic=3\nXPosition=40\nYPosition=30\n");
     plat::showWindow(mainWindow(), plat::Show::normal);
     plat::testing::processQtEvents();
     plat::testing::minimizeWindow(mainWindow());
