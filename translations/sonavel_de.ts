@@ -789,12 +789,6 @@ Eintrag %ld ausgelassen: %s</translation>
     </message>
     <message>
         <source>
-%ld of them were found in the store file without its map.</source>
-        <translation>
-%ld davon wurden ohne die Zuordnungsdatei in der Datendatei gefunden.</translation>
-    </message>
-    <message>
-        <source>
 The record at offset %ld of the store file left out: %s</source>
         <translation>
 Der Eintrag an Position %ld der Datendatei wurde ausgelassen: %s</translation>
@@ -854,6 +848,12 @@ Der Eintrag an Position %ld der Datendatei wurde ausgelassen: %s</translation>
     <message>
         <source>The titles are longer than a record of the catalog '%s' holds, so they were not saved: shorten some of them and save again.</source>
         <translation>Die Titel sind länger, als ein Eintrag des Katalogs '%s' fasst, daher wurden sie nicht gespeichert: Kürzen Sie einige und speichern Sie erneut.</translation>
+    </message>
+    <message>
+        <source>
+%ld discs were found in the store file without its map.</source>
+        <translation>
+%ld CDs wurden ohne die Zuordnungsdatei in der Datendatei gefunden.</translation>
     </message>
 </context>
 </TS>

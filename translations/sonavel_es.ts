@@ -789,12 +789,6 @@ Registro %ld descartado: %s</translation>
     </message>
     <message>
         <source>
-%ld of them were found in the store file without its map.</source>
-        <translation>
-%ld de ellos se encontraron en el archivo de datos sin su mapa.</translation>
-    </message>
-    <message>
-        <source>
 The record at offset %ld of the store file left out: %s</source>
         <translation>
 Se descartó el registro de la posición %ld del archivo de datos: %s</translation>
@@ -854,6 +848,12 @@ Se descartó el registro de la posición %ld del archivo de datos: %s</translati
     <message>
         <source>The titles are longer than a record of the catalog '%s' holds, so they were not saved: shorten some of them and save again.</source>
         <translation>Los títulos son más largos de lo que cabe en un registro del catálogo '%s', así que no se guardaron: acorte algunos y vuelva a guardar.</translation>
+    </message>
+    <message>
+        <source>
+%ld discs were found in the store file without its map.</source>
+        <translation>
+Se encontraron %ld discos en el archivo de datos sin su mapa.</translation>
     </message>
 </context>
 </TS>

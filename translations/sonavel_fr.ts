@@ -789,12 +789,6 @@ Fiche %ld écartée : %s</translation>
     </message>
     <message>
         <source>
-%ld of them were found in the store file without its map.</source>
-        <translation>
-%ld d'entre eux ont été retrouvés dans le fichier de données sans sa table.</translation>
-    </message>
-    <message>
-        <source>
 The record at offset %ld of the store file left out: %s</source>
         <translation>
 La fiche à la position %ld du fichier de données est écartée : %s</translation>
@@ -854,6 +848,12 @@ La fiche à la position %ld du fichier de données est écartée : %s</translati
     <message>
         <source>The titles are longer than a record of the catalog '%s' holds, so they were not saved: shorten some of them and save again.</source>
         <translation>Les titres sont plus longs que ce que contient une fiche du catalogue « %s », ils n'ont donc pas été enregistrés : raccourcissez-en certains et enregistrez à nouveau.</translation>
+    </message>
+    <message>
+        <source>
+%ld discs were found in the store file without its map.</source>
+        <translation>
+%ld disques ont été retrouvés dans le fichier de données sans sa table.</translation>
     </message>
 </context>
 </TS>

@@ -407,11 +407,11 @@
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">停止</translation>
     </message>
     <message>
         <source>Eject</source>
-        <translation type="unfinished" />
+        <translation type="unfinished">取り出し</translation>
     </message>
     <message>
         <source>Remaining time</source>
@@ -789,12 +789,6 @@ Record %ld left out: %s</source>
     </message>
     <message>
         <source>
-%ld of them were found in the store file without its map.</source>
-        <translation>
-そのうち %ld 件はマップなしでストア ファイルから見つかりました。</translation>
-    </message>
-    <message>
-        <source>
 The record at offset %ld of the store file left out: %s</source>
         <translation>
 ストア ファイルのオフセット %ld のレコードを除外しました: %s</translation>
@@ -854,6 +848,12 @@ The record at offset %ld of the store file left out: %s</source>
     <message>
         <source>The titles are longer than a record of the catalog '%s' holds, so they were not saved: shorten some of them and save again.</source>
         <translation>タイトルがカタログ '%s' のレコードに収まらないため、保存していません: いくつか短くしてから、もう一度保存してください。</translation>
+    </message>
+    <message>
+        <source>
+%ld discs were found in the store file without its map.</source>
+        <translation>
+%ld 枚のディスクがマップなしでストア ファイルから見つかりました。</translation>
     </message>
 </context>
 </TS>
