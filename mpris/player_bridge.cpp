@@ -9,7 +9,7 @@
 #include "platform/window.h"
 #include "player/app_state.h"
 #include "player/cover_art.h"
-#include "player/disc_source.h"
+#include "player/disc_switch.h"
 #include "player/mci_channel.h"
 #include "player/play_order.h"
 #include "player/player_state.h"

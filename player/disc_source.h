@@ -26,11 +26,8 @@ bool checkDiscSource(const DiscSource& source, std::string& error);
 // Makes `source` the drive that the next open of the device uses.
 void useDiscSource(const DiscSource& source);
 
-// While the player runs: stops play, closes the device and opens it on `source`; the
-// next poll takes the disc found there as a new disc (the titles of the one before
-// saved or asked about as when a disc leaves) and plays it. False with `error`, the
-// drive before kept, when `source` cannot be checked or opened.
-bool switchDiscSource(const DiscSource& source, std::string& error);
+// The source the last useDiscSource put in force (configured before any).
+const DiscSource& discSourceInUse();
 
 // The URI of `source` for another process: "cdda://" (the first drive), "cdda:///dev/sr0",
 // "file:///music/my%20album.cue".
