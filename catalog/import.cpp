@@ -47,8 +47,8 @@ int ask(const std::string& question) {
                             plat::MessageBoxButtons::yesNoCancel, plat::MessageBoxIcon::question);
 }
 
-// A set opened for one batch; another program's operation holding it (13) is waited for,
-// as it ends within moments.
+// A set opened for one batch. Another program's operation holding it ends within moments
+// (the store waits a second for it); should it still hold the set (13), it is asked again.
 IsamFd* openWaiting(const std::string& base) {
     for (int attempt = 0;; ++attempt) {
         IsamFd* h = bt3Open(base.c_str(), catalogOpenMode);
@@ -142,7 +142,8 @@ public:
 
 private:
     // Reads the source's next records, at most a batch of them, in the order of its disc
-    // key. False when there are no more, or the walk cannot go on (said why).
+    // key. False when there are none. A failed read ends the walk (said why) after the
+    // records read before it.
     bool readBatch(std::vector<Record>& batch) {
         if (ended_ || read_ >= importCount) return false;
         IsamFd* source = openWaiting(importSource);
@@ -164,7 +165,6 @@ private:
             std::memcpy(walk_, last_.data(), last_.size());
             length = bt3FindRel(source, walk_, 2);
         }
-        bool more = length > 0;
         while (length > 0) {
             batch.emplace_back(walk_, walk_ + length);
             ++read_;
@@ -174,11 +174,11 @@ private:
         }
         if (length < 0) {
             showStoreError(importSource);
-            more = false;
+            ended_ = true;
         }
         if (!batch.empty()) last_ = batch.back();
         bt3Close(source);
-        return more || !batch.empty();
+        return !batch.empty();
     }
 
     // Adds `record` (asked first when confirming), or, its disc there, asks to overwrite.
