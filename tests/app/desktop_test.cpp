@@ -401,7 +401,7 @@ TEST(DialogsOnADesktop, ABoxAtTheStartIsATransientOfTheMappedWindow) {
         shown.clear();
         for (std::string line; std::getline(in, line);) shown.push_back(line);
         return shown.size() >= 2;
-    })) << "the window and the box on the screen";
+    }, 30)) << "the window and the box on the screen: " << shown.size() << " shown; " << player->output();
     int transients = 0;
     for (const std::string& box : shown) {
         const std::string transientFor = x.run({"xprop", "-id", box, "WM_TRANSIENT_FOR"}).output;

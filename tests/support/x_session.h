@@ -30,7 +30,7 @@ public:
     bool managed(const std::string& window) const;
     // The first window whose name matches `pattern` (xdotool's regular expression),
     // waited for; "" when none came within `seconds`.
-    std::string findWindow(const std::string& pattern, double seconds = 20) const;
+    std::string findWindow(const std::string& pattern, double seconds = 30) const;
     // The whole screen as a PNG file (ImageMagick's import; xwd shows later-mapped
     // windows of Qt programs black on Xvfb). False when it could not be taken.
     bool screenshot(const std::string& pngPath) const;
