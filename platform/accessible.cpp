@@ -2,8 +2,8 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QLabel>
 #include <QAbstractButton>
+#include <QLabel>
 #include <QPointer>
 #include <QToolButton>
 #include <QWidgetAction>
@@ -156,17 +156,6 @@ private:
     mutable std::vector<QAccessible::Id> ids_;
 };
 
-// "&x" as x and "&&" as "&": the text a screen reader says.
-QString withoutAmpersands(const QString& text) {
-    QString out;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
-        else if (text[i] == QLatin1Char('&')) continue;
-        out += text[i];
-    }
-    return out;
-}
-
 // The layer's radio buttons keep their group's exclusivity in a button group (not
 // exclusive by themselves), so Qt would call them check boxes: every radio button
 // reads as a radio button, checked or not.
@@ -174,7 +163,7 @@ class RadioAccessible final : public QAccessibleWidget {
 public:
     explicit RadioAccessible(QWidget* radio) : QAccessibleWidget(radio, QAccessible::RadioButton) {}
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return withoutAmpersands(button()->text());
+        if (t == QAccessible::Name && widget()->accessibleName().isEmpty()) return withoutMnemonics(button()->text());
         return QAccessibleWidget::text(t);
     }
     QAccessible::State state() const override {
@@ -267,7 +256,7 @@ bool isLabelKind(ControlKind kind) { return kind == ControlKind::leftText || kin
 QString labelText(QWidget* w) {
     QString text;
     if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
-    else if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text().remove(QLatin1Char('&'));
+    else if (auto* button = qobject_cast<QAbstractButton*>(w)) text = withoutMnemonics(button->text());
     text = text.trimmed();
     while (text.endsWith(QLatin1Char(':'))) text.chop(1);
     return text.trimmed();
@@ -308,7 +297,10 @@ void nameDialogControls(const std::vector<std::pair<ControlKind, QWidget*>>& mad
             const QRect o = other->geometry();
             if (o.bottom() > t.top() + 2 || t.top() - o.bottom() > o.height() + 4) continue;
             if (o.left() < t.left() - 4 || o.left() > t.right()) continue;
-            if (o.bottom() > rowBottom + 2) row.clear(), rowBottom = o.bottom();
+            if (o.bottom() > rowBottom + 2) {  // a nearer row
+                row.clear();
+                rowBottom = o.bottom();
+            }
             if (o.bottom() >= rowBottom - 2) row.push_back(other);
         }
         if (row.empty()) continue;
@@ -316,7 +308,7 @@ void nameDialogControls(const std::vector<std::pair<ControlKind, QWidget*>>& mad
         QStringList names;
         for (QWidget* w : row) names << labelText(w);
         target->setAccessibleName(names.join(QStringLiteral(", ")));
-        if (row.size() == 1) static_cast<QLabel*>(row.front())->setBuddy(target);
+        if (auto* label = qobject_cast<QLabel*>(row.front()); label && row.size() == 1) label->setBuddy(target);
     }
 }
 

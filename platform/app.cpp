@@ -53,15 +53,17 @@ std::string fromQt(const QString& text) {
 
 std::size_t storedLength(const QString& text) { return fromQt(text).size(); }
 
-QString withoutMnemonics(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size()) ++i;
-        else if (text[i] == '&') continue;
-        out.push_back(text[i]);
+QString withoutMnemonics(const QString& text) {
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) ++i;
+        else if (text[i] == QLatin1Char('&')) continue;
+        out += text[i];
     }
-    return toQt(out);
+    return out;
 }
+
+QString withoutMnemonics(const std::string& text) { return withoutMnemonics(toQt(text)); }
 
 }  // namespace internal
 

@@ -186,5 +186,6 @@ std::string fromQt(const QString& text);
 std::size_t storedLength(const QString& text);
 // "&x" as x, "&&" as "&".
 QString withoutMnemonics(const std::string& text);
+QString withoutMnemonics(const QString& text);
 
 }  // namespace plat::internal
