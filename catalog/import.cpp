@@ -350,7 +350,9 @@ void importCatalogs() {
         chooseCatalogFiles(false, str::importCatalog, "", plat::ofn::allowMultiSelect | plat::ofn::fileMustExist);
     if (chosen.empty()) return;
     for (const std::string& path : splitSelection(chosen.data(), chosen.size())) importCatalog(path);
-    showDisc();
+    // The disc's record may have come with the import; titles typed and not yet saved
+    // are the user's, and stay until saved or dropped.
+    if (!catalogDirty) showDisc();
 }
 
 namespace {

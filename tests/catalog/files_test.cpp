@@ -229,6 +229,28 @@ TEST_F(Files, ImportAllThenSelectedWithTheOverwriteQuestion) {
     EXPECT_STREQ(reinterpret_cast<const char*>(replaced.data()) + 20, "Theirs");
 }
 
+// After an import the disc in the drive shows its record as the catalog now holds it,
+// unless titles were typed and not yet saved: those stay, still to be saved.
+class ImportWithTheDiscShown : public Files, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ImportWithTheDiscShown, ShowsTheImportedRecordButKeepsTypedTitles) {
+    const bool typed = GetParam();
+    makeCatalog(dataDir() + "cddat", {});
+    makeCatalog(dataDir() + "other", {StoredDisc{discA, "Imported", "Theirs", {"i1", "i2"}}});
+    startProgram(discA);
+    tick();
+    if (typed) plat::setDialogItemText(mainWindow(), ctl::title, "Typed");
+    script_->chooseFiles("Import catalog", {dataDir() + "other.st"});
+    script_->answerDialog("INSERT_CATALOG", [](plat::testing::DialogDriver& d) { d.press(1); });
+    command(cmd::importCatalog);
+    EXPECT_EQ(recordCount(dataDir() + "cddat"), 1);
+    EXPECT_EQ(field(ctl::title), typed ? "Typed" : "Theirs");
+    EXPECT_EQ(field(ctl::firstTrackField), typed ? "" : "i1");
+    EXPECT_EQ(catalogDirty, typed ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(TypedOrNot, ImportWithTheDiscShown, ::testing::Bool());
+
 TEST_F(Files, ImportOfAnEmptySourceImportsNothingQuietly) {
     makeCatalog(dataDir() + "none", {});
     startProgram();
