@@ -9,7 +9,7 @@
 #include "platform/core_state.h"
 #include "platform/session.h"
 #include "platform/text/codepage.h"
-#include "platform/translation.h"
+#include "platform/translation_internal.h"
 
 namespace plat {
 namespace internal {
@@ -27,7 +27,7 @@ void createApplication(int& argc, char** argv) {
     QFont::insertSubstitutions("Helv", {"Liberation Sans", "DejaVu Sans", "Nimbus Sans"});
     installInputFilter();
     installAccessibility();
-    useUserLanguage();
+    startTranslations();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@ struct Translators {
     std::unique_ptr<QTranslator> program;  // null: English
     std::unique_ptr<QTranslator> qt;       // Qt's own texts, when the machine has them
     std::string language;
+    bool chosen = false;  // a language (English too) has been chosen
 };
 
 Translators& translators() {
@@ -34,8 +35,8 @@ Translators& translators() {
 
 void removeTranslators() {
     Translators& t = translators();
-    if (t.program) QCoreApplication::removeTranslator(t.program.get());
-    if (t.qt) QCoreApplication::removeTranslator(t.qt.get());
+    if (t.program && QCoreApplication::instance()) QCoreApplication::removeTranslator(t.program.get());
+    if (t.qt && QCoreApplication::instance()) QCoreApplication::removeTranslator(t.qt.get());
     t.program.reset();
     t.qt.reset();
     t.language.clear();
@@ -91,9 +92,19 @@ std::vector<std::string> shippedLanguages() {
     return out;
 }
 
+namespace {
+// Qt's own texts and QCoreApplication::translate follow once the application exists.
+void installTranslators() {
+    Translators& t = translators();
+    if (!QCoreApplication::instance()) return;
+    if (t.program) QCoreApplication::installTranslator(t.program.get());
+    if (t.qt) QCoreApplication::installTranslator(t.qt.get());
+}
+}  // namespace
+
 bool setLanguage(const std::string& language) {
-    internal::ensureApplication();
     removeTranslators();
+    translators().chosen = true;
     const QString name = QString::fromStdString(language);
     if (isEnglish(name)) return true;
     const QLocale locale(name);
@@ -101,27 +112,25 @@ bool setLanguage(const std::string& language) {
     if (!program->load(locale, QStringLiteral("sonavel"), QStringLiteral("_"), embeddedTranslations)) return false;
     Translators& t = translators();
     t.language = program->language().toStdString();
-    QCoreApplication::installTranslator(program.get());
     t.program = std::move(program);
     auto qt = std::make_unique<QTranslator>();
     if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QCoreApplication::installTranslator(qt.get());
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         t.qt = std::move(qt);
-    }
+    installTranslators();
     return true;
 }
 
 namespace testing {
 bool useTranslationFile(const std::string& qmFile) {
-    internal::ensureApplication();
     removeTranslators();
     auto program = std::make_unique<QTranslator>();
     if (!program->load(QString::fromStdString(qmFile))) return false;
     Translators& t = translators();
+    t.chosen = true;
     t.language = program->language().toStdString();
-    QCoreApplication::installTranslator(program.get());
     t.program = std::move(program);
+    installTranslators();
     return true;
 }
 }  // namespace testing
@@ -136,7 +145,13 @@ void useUserLanguage() {
 
 std::string currentLanguage() { return translators().language; }
 
+void internal::startTranslations() {
+    if (translators().chosen) installTranslators();
+    else useUserLanguage();
+}
+
 std::string translate(const char* context, const std::string& source) {
+    if (!translators().chosen) useUserLanguage();  // before the platform starts (--help)
     const Translators& t = translators();
     if (!t.program || source.empty()) return source;
     const QByteArray key = internal::toQt(source).toUtf8();

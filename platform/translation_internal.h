@@ -14,6 +14,10 @@ namespace plat::internal {
 inline constexpr const char* stringsContext = "strings";
 inline constexpr const char* menuContext = "menu";
 
+// As the application starts: the language chosen already (a text translated before,
+// a test's choice) reaches Qt's own texts, or the user's is chosen now.
+void startTranslations();
+
 // The registered texts (resource.cpp, dialog.cpp): the string table's, every item of
 // every menu template, and each dialog template's caption and control texts with
 // their context.

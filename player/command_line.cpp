@@ -8,6 +8,8 @@
 
 #include "platform/arguments.h"
 #include "platform/paths.h"
+#include "platform/text/codepage.h"
+#include "platform/translation.h"
 
 namespace {
 
@@ -80,34 +82,37 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     return line;
 }
 
+// In the user's language, as UTF-8 for the terminal.
 std::string usageText() {
-    return "Usage: sonavel [OPTION]... [DISC]\n"
-           "Sonavel 1.01, an audio-CD player that keeps a catalog of every disc's titles.\n"
-           "\n"
-           "      --drive DEVICE     play the CD drive DEVICE (such as /dev/sr0)\n"
-           "      --image FILE.cue   play a disc image (BIN/CUE, cdrdao .toc or Nero .nrg)\n"
-           "      --catalog BASE     keep the titles in the catalog BASE (BASE.st, .mp, .nx)\n"
-           "                         instead of cddat in the data directory\n"
-           "      --data-dir DIR     keep the settings (sonavel.ini), the default catalog and\n"
-           "                         the drive's configuration (cdaudio.ini) in DIR\n"
-           "      --play             play the disc at the start (the running player's, if\n"
-           "                         one runs)\n"
-           "      --eject            open the drive's door (the running player's, if one\n"
-           "                         runs) and exit\n"
-           "      --help             show this help and exit\n"
-           "      --version          show the version and exit\n"
-           "\n"
-           "DISC, as the desktop names it, plays instead of the configured drive: cdda://\n"
-           "(the first CD drive), cdda:///dev/sr1 or cdda://sr1 (that drive), or a disc\n"
-           "image as a path or a file:// URI. Qt's options (-platform, -display, -style, ...)\n"
-           "are taken too.\n"
-           "\n"
-           "Each option holds for this run only, over cdaudio.ini and the defaults. Without\n"
-           "--data-dir the settings live in $XDG_CONFIG_HOME/sonavel (~/.config/sonavel) and\n"
-           "the catalog in $XDG_DATA_HOME/sonavel (~/.local/share/sonavel), or both in the\n"
-           "program's own directory in its build tree.\n"
-           "Keys: Ctrl+P play/pause, Ctrl+Right/Left next/previous track, Ctrl+. stop,\n"
-           "Ctrl+E eject, Ctrl+S save the titles, Ctrl+O open a catalog, Ctrl+Q exit, F1 about.\n";
+    static const char* const english = TRANSLATABLE("command line",
+        "Usage: sonavel [OPTION]... [DISC]\n"
+        "Sonavel 1.01, an audio-CD player that keeps a catalog of every disc's titles.\n"
+        "\n"
+        "      --drive DEVICE     play the CD drive DEVICE (such as /dev/sr0)\n"
+        "      --image FILE.cue   play a disc image (BIN/CUE, cdrdao .toc or Nero .nrg)\n"
+        "      --catalog BASE     keep the titles in the catalog BASE (BASE.st, .mp, .nx)\n"
+        "                         instead of cddat in the data directory\n"
+        "      --data-dir DIR     keep the settings (sonavel.ini), the default catalog and\n"
+        "                         the drive's configuration (cdaudio.ini) in DIR\n"
+        "      --play             play the disc at the start (the running player's, if\n"
+        "                         one runs)\n"
+        "      --eject            open the drive's door (the running player's, if one\n"
+        "                         runs) and exit\n"
+        "      --help             show this help and exit\n"
+        "      --version          show the version and exit\n"
+        "\n"
+        "DISC, as the desktop names it, plays instead of the configured drive: cdda://\n"
+        "(the first CD drive), cdda:///dev/sr1 or cdda://sr1 (that drive), or a disc\n"
+        "image as a path or a file:// URI. Qt's options (-platform, -display, -style, ...)\n"
+        "are taken too.\n"
+        "\n"
+        "Each option holds for this run only, over cdaudio.ini and the defaults. Without\n"
+        "--data-dir the settings live in $XDG_CONFIG_HOME/sonavel (~/.config/sonavel) and\n"
+        "the catalog in $XDG_DATA_HOME/sonavel (~/.local/share/sonavel), or both in the\n"
+        "program's own directory in its build tree.\n"
+        "Keys: Ctrl+P play/pause, Ctrl+Right/Left next/previous track, Ctrl+. stop,\n"
+        "Ctrl+E eject, Ctrl+S save the titles, Ctrl+O open a catalog, Ctrl+Q exit, F1 about.\n");
+    return codepage::toUtf8(plat::translate("command line", english));
 }
 
 bool applyCommandLine(const CommandLine& options, std::string& error) {

@@ -20,6 +20,7 @@
 #include "platform/profile.h"
 #include "platform/text/codepage.h"
 #include "platform/timer.h"
+#include "platform/translation.h"
 #include "platform/window.h"
 #include "player/app_state.h"
 #include "player/cover_art.h"
@@ -45,7 +46,7 @@ namespace {
 namespace id = ripDialogId;
 constexpr std::uint32_t progressTimer = 1;
 constexpr std::uint32_t progressPeriodMs = 200;
-const char* const caption = "Rip disc";
+const char* const caption = TRANSLATABLE("DLG_RIP", "Rip disc");
 
 // The rip the open dialog runs: set up by ripDiscCommand, read and written by the
 // dialog on the window's thread; the worker writes only what the mutex guards and
@@ -87,26 +88,26 @@ plat::DialogTemplate ripTemplate() {
     t.cy = 196;
     t.controls = {
         control(ControlKind::leftText, id::disc, "", 8, 6, 244, 18),
-        control(ControlKind::leftText, none, "Save to &folder:", 8, 30, 64, 8),
+        control(ControlKind::leftText, none, TRANSLATABLE("DLG_RIP", "Save to &folder:"), 8, 30, 64, 8),
         control(ControlKind::edit, id::folder, "", 76, 28, 176, 13, field),
-        control(ControlKind::leftText, none, "File &names:", 8, 47, 64, 8),
+        control(ControlKind::leftText, none, TRANSLATABLE("DLG_RIP", "File &names:"), 8, 47, 64, 8),
         control(ControlKind::edit, id::pattern, "", 76, 45, 176, 13, field),
-        control(ControlKind::groupBox, none, "Format", 8, 62, 244, 38),
-        control(ControlKind::autoRadioButton, id::perTrack, "One FLAC file per &track", 16, 75, 150, 10,
+        control(ControlKind::groupBox, none, TRANSLATABLE("DLG_RIP", "Format"), 8, 62, 244, 38),
+        control(ControlKind::autoRadioButton, id::perTrack, TRANSLATABLE("DLG_RIP", "One FLAC file per &track"), 16, 75, 150, 10,
                 cs::group | cs::tabStop),
-        control(ControlKind::autoRadioButton, id::single, "One FLAC file and a &cue sheet", 16, 87, 150, 10),
-        control(ControlKind::leftText, none, "FLAC &level (0-8):", 8, 106, 70, 8, cs::group),
+        control(ControlKind::autoRadioButton, id::single, TRANSLATABLE("DLG_RIP", "One FLAC file and a &cue sheet"), 16, 87, 150, 10),
+        control(ControlKind::leftText, none, TRANSLATABLE("DLG_RIP", "FLAC &level (0-8):"), 8, 106, 70, 8, cs::group),
         control(ControlKind::edit, id::level, "", 80, 104, 20, 13, field),
-        control(ControlKind::leftText, none, "Drive's read &offset:", 116, 106, 86, 8),
+        control(ControlKind::leftText, none, TRANSLATABLE("DLG_RIP", "Drive's read &offset:"), 116, 106, 86, 8),
         control(ControlKind::edit, id::offset, "", 204, 104, 48, 13, field),
-        control(ControlKind::autoCheckBox, id::testAndCopy, "T&est and copy (read every track twice)", 8, 122, 200, 10,
+        control(ControlKind::autoCheckBox, id::testAndCopy, TRANSLATABLE("DLG_RIP", "T&est and copy (read every track twice)"), 8, 122, 200, 10,
                 cs::tabStop),
-        control(ControlKind::autoCheckBox, id::burst, "&Burst mode (a drive read without paranoia's checks)", 8, 134, 220, 10,
+        control(ControlKind::autoCheckBox, id::burst, TRANSLATABLE("DLG_RIP", "&Burst mode (a drive read without paranoia's checks)"), 8, 134, 220, 10,
                 cs::tabStop),
         control(ControlKind::leftText, id::trackProgress, "", 8, 150, 244, 8),
         control(ControlKind::leftText, id::overallProgress, "", 8, 160, 244, 8),
-        control(ControlKind::defaultPushButton, id::rip, "&Rip", 140, 176, 52, 14, cs::tabStop),
-        control(ControlKind::pushButton, id::cancel, "Cancel", 200, 176, 52, 14, cs::tabStop),
+        control(ControlKind::defaultPushButton, id::rip, TRANSLATABLE("DLG_RIP", "&Rip"), 140, 176, 52, 14, cs::tabStop),
+        control(ControlKind::pushButton, id::cancel, TRANSLATABLE("DLG_RIP", "Cancel"), 200, 176, 52, 14, cs::tabStop),
     };
     return t;
 }
@@ -117,7 +118,7 @@ std::string typed(plat::WindowHandle dialog, std::uint16_t control) {
 }
 
 void tell(plat::WindowHandle owner, const std::string& text, plat::MessageBoxIcon icon) {
-    plat::messageBox(owner, shown(text), caption, plat::MessageBoxButtons::ok, icon);
+    plat::messageBox(owner, shown(text), plat::translate("DLG_RIP", caption), plat::MessageBoxButtons::ok, icon);
 }
 
 // The disc's titles as the title fields hold them (UTF-8), with what a MusicBrainz
@@ -401,7 +402,7 @@ void ripDiscCommand() {
             owner,
             "The disc has no titles.\n\nLook them up online before ripping? (No names the tracks \"Track 1\", "
             "\"Track 2\" and so on.)",
-            caption, plat::MessageBoxButtons::yesNoCancel, plat::MessageBoxIcon::question);
+            plat::translate("DLG_RIP", caption), plat::MessageBoxButtons::yesNoCancel, plat::MessageBoxIcon::question);
         if (answer == plat::answer::cancel) return;
         if (answer == plat::answer::yes) lookUpTitlesCommand();
         if (!player.discPresent) return;

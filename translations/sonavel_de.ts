@@ -148,6 +148,57 @@
     </message>
 </context>
 <context>
+    <name>DLG_RIP</name>
+    <message>
+        <source>Rip disc</source>
+        <translation>CD rippen</translation>
+    </message>
+    <message>
+        <source>Save to &amp;folder:</source>
+        <translation>Speichern im &amp;Ordner:</translation>
+    </message>
+    <message>
+        <source>File &amp;names:</source>
+        <translation>Datei&amp;namen:</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>One FLAC file per &amp;track</source>
+        <translation>Eine FLAC-Datei je &amp;Titel</translation>
+    </message>
+    <message>
+        <source>One FLAC file and a &amp;cue sheet</source>
+        <translation>Eine FLAC-Datei und ein &amp;Cue-Sheet</translation>
+    </message>
+    <message>
+        <source>FLAC &amp;level (0-8):</source>
+        <translation>FLAC-&amp;Stufe (0-8):</translation>
+    </message>
+    <message>
+        <source>Drive's read &amp;offset:</source>
+        <translation>Lese&amp;versatz des Laufwerks:</translation>
+    </message>
+    <message>
+        <source>T&amp;est and copy (read every track twice)</source>
+        <translation>T&amp;esten und kopieren (jeden Titel zweimal lesen)</translation>
+    </message>
+    <message>
+        <source>&amp;Burst mode (a drive read without paranoia's checks)</source>
+        <translation>&amp;Burst-Modus (Lesen ohne die Prüfungen von paranoia)</translation>
+    </message>
+    <message>
+        <source>&amp;Rip</source>
+        <translation>&amp;Rippen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>DLG_START_OPTIONS</name>
     <message>
         <source>Start options</source>
@@ -492,6 +543,68 @@
     <message>
         <source>Pages of track titles</source>
         <translation>Seiten der Titelnamen</translation>
+    </message>
+</context>
+<context>
+    <name>command line</name>
+    <message>
+        <source>Usage: sonavel [OPTION]... [DISC]
+Sonavel 1.01, an audio-CD player that keeps a catalog of every disc's titles.
+
+      --drive DEVICE     play the CD drive DEVICE (such as /dev/sr0)
+      --image FILE.cue   play a disc image (BIN/CUE, cdrdao .toc or Nero .nrg)
+      --catalog BASE     keep the titles in the catalog BASE (BASE.st, .mp, .nx)
+                         instead of cddat in the data directory
+      --data-dir DIR     keep the settings (sonavel.ini), the default catalog and
+                         the drive's configuration (cdaudio.ini) in DIR
+      --play             play the disc at the start (the running player's, if
+                         one runs)
+      --eject            open the drive's door (the running player's, if one
+                         runs) and exit
+      --help             show this help and exit
+      --version          show the version and exit
+
+DISC, as the desktop names it, plays instead of the configured drive: cdda://
+(the first CD drive), cdda:///dev/sr1 or cdda://sr1 (that drive), or a disc
+image as a path or a file:// URI. Qt's options (-platform, -display, -style, ...)
+are taken too.
+
+Each option holds for this run only, over cdaudio.ini and the defaults. Without
+--data-dir the settings live in $XDG_CONFIG_HOME/sonavel (~/.config/sonavel) and
+the catalog in $XDG_DATA_HOME/sonavel (~/.local/share/sonavel), or both in the
+program's own directory in its build tree.
+Keys: Ctrl+P play/pause, Ctrl+Right/Left next/previous track, Ctrl+. stop,
+Ctrl+E eject, Ctrl+S save the titles, Ctrl+O open a catalog, Ctrl+Q exit, F1 about.
+</source>
+        <translation>Aufruf: sonavel [OPTION]... [CD]
+Sonavel 1.01, ein Audio-CD-Player, der einen Katalog der Titel jeder CD führt.
+
+      --drive GERÄT      das CD-Laufwerk GERÄT abspielen (etwa /dev/sr0)
+      --image DATEI.cue  ein CD-Abbild abspielen (BIN/CUE, cdrdao .toc oder Nero .nrg)
+      --catalog BASIS    die Titel im Katalog BASIS (BASIS.st, .mp, .nx) führen
+                         statt in cddat im Datenverzeichnis
+      --data-dir VERZ    die Einstellungen (sonavel.ini), den Standardkatalog und
+                         die Konfiguration des Laufwerks (cdaudio.ini) in VERZ ablegen
+      --play             die CD beim Start abspielen (die des laufenden Players,
+                         falls einer läuft)
+      --eject            die Lade des Laufwerks öffnen (die des laufenden Players,
+                         falls einer läuft) und beenden
+      --help             diese Hilfe zeigen und beenden
+      --version          die Version zeigen und beenden
+
+CD, wie der Desktop sie benennt, wird statt des eingestellten Laufwerks gespielt:
+cdda:// (das erste CD-Laufwerk), cdda:///dev/sr1 oder cdda://sr1 (dieses
+Laufwerk) oder ein CD-Abbild als Pfad oder file://-URI. Die Optionen von Qt
+(-platform, -display, -style, ...) werden ebenfalls angenommen.
+
+Jede Option gilt nur für diesen Lauf, vor cdaudio.ini und den Voreinstellungen.
+Ohne --data-dir liegen die Einstellungen in $XDG_CONFIG_HOME/sonavel
+(~/.config/sonavel) und der Katalog in $XDG_DATA_HOME/sonavel
+(~/.local/share/sonavel), im Build-Verzeichnis beide im Verzeichnis des Programms.
+Tasten: Strg+P Wiedergabe/Pause, Strg+Rechts/Links nächster/vorheriger Titel,
+Strg+. Stopp, Strg+E Auswerfen, Strg+S Titel speichern, Strg+O Katalog öffnen,
+Strg+Q Beenden, F1 Über.
+</translation>
     </message>
 </context>
 <context>

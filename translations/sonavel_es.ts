@@ -148,6 +148,57 @@
     </message>
 </context>
 <context>
+    <name>DLG_RIP</name>
+    <message>
+        <source>Rip disc</source>
+        <translation>Extraer disco</translation>
+    </message>
+    <message>
+        <source>Save to &amp;folder:</source>
+        <translation>Guardar en la &amp;carpeta:</translation>
+    </message>
+    <message>
+        <source>File &amp;names:</source>
+        <translation>&amp;Nombres de archivo:</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Formato</translation>
+    </message>
+    <message>
+        <source>One FLAC file per &amp;track</source>
+        <translation>Un archivo FLAC por &amp;pista</translation>
+    </message>
+    <message>
+        <source>One FLAC file and a &amp;cue sheet</source>
+        <translation>Un archivo FLAC y una &amp;hoja cue</translation>
+    </message>
+    <message>
+        <source>FLAC &amp;level (0-8):</source>
+        <translation>Ni&amp;vel FLAC (0-8):</translation>
+    </message>
+    <message>
+        <source>Drive's read &amp;offset:</source>
+        <translation>&amp;Desplazamiento de lectura:</translation>
+    </message>
+    <message>
+        <source>T&amp;est and copy (read every track twice)</source>
+        <translation>Probar y copiar (l&amp;eer cada pista dos veces)</translation>
+    </message>
+    <message>
+        <source>&amp;Burst mode (a drive read without paranoia's checks)</source>
+        <translation>&amp;Modo ráfaga (lectura sin las comprobaciones de paranoia)</translation>
+    </message>
+    <message>
+        <source>&amp;Rip</source>
+        <translation>E&amp;xtraer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
+    </message>
+</context>
+<context>
     <name>DLG_START_OPTIONS</name>
     <message>
         <source>Start options</source>
@@ -492,6 +543,69 @@
     <message>
         <source>Pages of track titles</source>
         <translation>Páginas de títulos de pista</translation>
+    </message>
+</context>
+<context>
+    <name>command line</name>
+    <message>
+        <source>Usage: sonavel [OPTION]... [DISC]
+Sonavel 1.01, an audio-CD player that keeps a catalog of every disc's titles.
+
+      --drive DEVICE     play the CD drive DEVICE (such as /dev/sr0)
+      --image FILE.cue   play a disc image (BIN/CUE, cdrdao .toc or Nero .nrg)
+      --catalog BASE     keep the titles in the catalog BASE (BASE.st, .mp, .nx)
+                         instead of cddat in the data directory
+      --data-dir DIR     keep the settings (sonavel.ini), the default catalog and
+                         the drive's configuration (cdaudio.ini) in DIR
+      --play             play the disc at the start (the running player's, if
+                         one runs)
+      --eject            open the drive's door (the running player's, if one
+                         runs) and exit
+      --help             show this help and exit
+      --version          show the version and exit
+
+DISC, as the desktop names it, plays instead of the configured drive: cdda://
+(the first CD drive), cdda:///dev/sr1 or cdda://sr1 (that drive), or a disc
+image as a path or a file:// URI. Qt's options (-platform, -display, -style, ...)
+are taken too.
+
+Each option holds for this run only, over cdaudio.ini and the defaults. Without
+--data-dir the settings live in $XDG_CONFIG_HOME/sonavel (~/.config/sonavel) and
+the catalog in $XDG_DATA_HOME/sonavel (~/.local/share/sonavel), or both in the
+program's own directory in its build tree.
+Keys: Ctrl+P play/pause, Ctrl+Right/Left next/previous track, Ctrl+. stop,
+Ctrl+E eject, Ctrl+S save the titles, Ctrl+O open a catalog, Ctrl+Q exit, F1 about.
+</source>
+        <translation>Uso: sonavel [OPCIÓN]... [DISCO]
+Sonavel 1.01, un reproductor de CD de audio que guarda un catálogo con los títulos de cada disco.
+
+      --drive DISPOSITIVO  reproducir la unidad de CD DISPOSITIVO (como /dev/sr0)
+      --image ARCHIVO.cue  reproducir una imagen de disco (BIN/CUE, cdrdao .toc o Nero .nrg)
+      --catalog BASE     guardar los títulos en el catálogo BASE (BASE.st, .mp, .nx)
+                         en lugar de cddat en el directorio de datos
+      --data-dir DIR     guardar la configuración (sonavel.ini), el catálogo
+                         predeterminado y la de la unidad (cdaudio.ini) en DIR
+      --play             reproducir el disco al iniciar (el del reproductor en
+                         marcha, si hay uno)
+      --eject            abrir la bandeja de la unidad (la del reproductor en
+                         marcha, si hay uno) y salir
+      --help             mostrar esta ayuda y salir
+      --version          mostrar la versión y salir
+
+DISCO, tal como lo nombra el escritorio, se reproduce en lugar de la unidad
+configurada: cdda:// (la primera unidad de CD), cdda:///dev/sr1 o cdda://sr1
+(esa unidad), o una imagen de disco como ruta o URI file://. También se aceptan
+las opciones de Qt (-platform, -display, -style, ...).
+
+Cada opción vale solo para esta ejecución, por encima de cdaudio.ini y de los
+valores predeterminados. Sin --data-dir, la configuración está en
+$XDG_CONFIG_HOME/sonavel (~/.config/sonavel) y el catálogo en
+$XDG_DATA_HOME/sonavel (~/.local/share/sonavel), o ambos en el directorio del
+programa en su árbol de compilación.
+Teclas: Ctrl+P reproducir/pausa, Ctrl+Derecha/Izquierda pista siguiente/anterior,
+Ctrl+. detener, Ctrl+E expulsar, Ctrl+S guardar los títulos, Ctrl+O abrir un
+catálogo, Ctrl+Q salir, F1 acerca de.
+</translation>
     </message>
 </context>
 <context>

@@ -148,6 +148,57 @@
     </message>
 </context>
 <context>
+    <name>DLG_RIP</name>
+    <message>
+        <source>Rip disc</source>
+        <translation>Extraire le disque</translation>
+    </message>
+    <message>
+        <source>Save to &amp;folder:</source>
+        <translation>&amp;Dossier de destination :</translation>
+    </message>
+    <message>
+        <source>File &amp;names:</source>
+        <translation>&amp;Noms des fichiers :</translation>
+    </message>
+    <message>
+        <source>Format</source>
+        <translation>Format</translation>
+    </message>
+    <message>
+        <source>One FLAC file per &amp;track</source>
+        <translation>Un fichier FLAC par &amp;piste</translation>
+    </message>
+    <message>
+        <source>One FLAC file and a &amp;cue sheet</source>
+        <translation>Un fichier FLAC et une &amp;feuille cue</translation>
+    </message>
+    <message>
+        <source>FLAC &amp;level (0-8):</source>
+        <translation>Ni&amp;veau FLAC (0-8) :</translation>
+    </message>
+    <message>
+        <source>Drive's read &amp;offset:</source>
+        <translation>Décalage de l&amp;ecture du lecteur :</translation>
+    </message>
+    <message>
+        <source>T&amp;est and copy (read every track twice)</source>
+        <translation>&amp;Tester et copier (lire chaque piste deux fois)</translation>
+    </message>
+    <message>
+        <source>&amp;Burst mode (a drive read without paranoia's checks)</source>
+        <translation>Mode &amp;rafale (lecture sans les contrôles de paranoia)</translation>
+    </message>
+    <message>
+        <source>&amp;Rip</source>
+        <translation>E&amp;xtraire</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
     <name>DLG_START_OPTIONS</name>
     <message>
         <source>Start options</source>
@@ -492,6 +543,69 @@
     <message>
         <source>Pages of track titles</source>
         <translation>Pages des titres des pistes</translation>
+    </message>
+</context>
+<context>
+    <name>command line</name>
+    <message>
+        <source>Usage: sonavel [OPTION]... [DISC]
+Sonavel 1.01, an audio-CD player that keeps a catalog of every disc's titles.
+
+      --drive DEVICE     play the CD drive DEVICE (such as /dev/sr0)
+      --image FILE.cue   play a disc image (BIN/CUE, cdrdao .toc or Nero .nrg)
+      --catalog BASE     keep the titles in the catalog BASE (BASE.st, .mp, .nx)
+                         instead of cddat in the data directory
+      --data-dir DIR     keep the settings (sonavel.ini), the default catalog and
+                         the drive's configuration (cdaudio.ini) in DIR
+      --play             play the disc at the start (the running player's, if
+                         one runs)
+      --eject            open the drive's door (the running player's, if one
+                         runs) and exit
+      --help             show this help and exit
+      --version          show the version and exit
+
+DISC, as the desktop names it, plays instead of the configured drive: cdda://
+(the first CD drive), cdda:///dev/sr1 or cdda://sr1 (that drive), or a disc
+image as a path or a file:// URI. Qt's options (-platform, -display, -style, ...)
+are taken too.
+
+Each option holds for this run only, over cdaudio.ini and the defaults. Without
+--data-dir the settings live in $XDG_CONFIG_HOME/sonavel (~/.config/sonavel) and
+the catalog in $XDG_DATA_HOME/sonavel (~/.local/share/sonavel), or both in the
+program's own directory in its build tree.
+Keys: Ctrl+P play/pause, Ctrl+Right/Left next/previous track, Ctrl+. stop,
+Ctrl+E eject, Ctrl+S save the titles, Ctrl+O open a catalog, Ctrl+Q exit, F1 about.
+</source>
+        <translation>Usage : sonavel [OPTION]... [DISQUE]
+Sonavel 1.01, un lecteur de CD audio qui tient un catalogue des titres de chaque disque.
+
+      --drive PÉRIPH     lire le lecteur de CD PÉRIPH (par exemple /dev/sr0)
+      --image FICHIER.cue  lire une image de disque (BIN/CUE, cdrdao .toc ou Nero .nrg)
+      --catalog BASE     tenir les titres dans le catalogue BASE (BASE.st, .mp, .nx)
+                         au lieu de cddat dans le dossier de données
+      --data-dir DOSSIER garder les réglages (sonavel.ini), le catalogue par défaut
+                         et la configuration du lecteur (cdaudio.ini) dans DOSSIER
+      --play             lire le disque au démarrage (celui du lecteur déjà lancé,
+                         s'il y en a un)
+      --eject            ouvrir le tiroir du lecteur (celui du lecteur déjà lancé,
+                         s'il y en a un) et quitter
+      --help             afficher cette aide et quitter
+      --version          afficher la version et quitter
+
+DISQUE, tel que le bureau le nomme, est lu à la place du lecteur configuré :
+cdda:// (le premier lecteur de CD), cdda:///dev/sr1 ou cdda://sr1 (ce lecteur),
+ou une image de disque donnée par son chemin ou une URI file://. Les options de
+Qt (-platform, -display, -style, ...) sont aussi acceptées.
+
+Chaque option vaut pour cette exécution seulement, avant cdaudio.ini et les
+valeurs par défaut. Sans --data-dir, les réglages sont dans
+$XDG_CONFIG_HOME/sonavel (~/.config/sonavel) et le catalogue dans
+$XDG_DATA_HOME/sonavel (~/.local/share/sonavel), ou tous deux dans le dossier
+du programme dans son arbre de compilation.
+Touches : Ctrl+P lecture/pause, Ctrl+Droite/Gauche piste suivante/précédente,
+Ctrl+. arrêt, Ctrl+E éjecter, Ctrl+S enregistrer les titres, Ctrl+O ouvrir un
+catalogue, Ctrl+Q quitter, F1 à propos.
+</translation>
     </message>
 </context>
 <context>

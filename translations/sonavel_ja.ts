@@ -148,6 +148,57 @@
     </message>
 </context>
 <context>
+    <name>DLG_RIP</name>
+    <message>
+        <source>Rip disc</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Save to &amp;folder:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>File &amp;names:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Format</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>One FLAC file per &amp;track</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>One FLAC file and a &amp;cue sheet</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>FLAC &amp;level (0-8):</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Drive's read &amp;offset:</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>T&amp;est and copy (read every track twice)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>&amp;Burst mode (a drive read without paranoia's checks)</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>&amp;Rip</source>
+        <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">キャンセル</translation>
+    </message>
+</context>
+<context>
     <name>DLG_START_OPTIONS</name>
     <message>
         <source>Start options</source>
@@ -491,6 +542,40 @@
     </message>
     <message>
         <source>Pages of track titles</source>
+        <translation type="unfinished" />
+    </message>
+</context>
+<context>
+    <name>command line</name>
+    <message>
+        <source>Usage: sonavel [OPTION]... [DISC]
+Sonavel 1.01, an audio-CD player that keeps a catalog of every disc's titles.
+
+      --drive DEVICE     play the CD drive DEVICE (such as /dev/sr0)
+      --image FILE.cue   play a disc image (BIN/CUE, cdrdao .toc or Nero .nrg)
+      --catalog BASE     keep the titles in the catalog BASE (BASE.st, .mp, .nx)
+                         instead of cddat in the data directory
+      --data-dir DIR     keep the settings (sonavel.ini), the default catalog and
+                         the drive's configuration (cdaudio.ini) in DIR
+      --play             play the disc at the start (the running player's, if
+                         one runs)
+      --eject            open the drive's door (the running player's, if one
+                         runs) and exit
+      --help             show this help and exit
+      --version          show the version and exit
+
+DISC, as the desktop names it, plays instead of the configured drive: cdda://
+(the first CD drive), cdda:///dev/sr1 or cdda://sr1 (that drive), or a disc
+image as a path or a file:// URI. Qt's options (-platform, -display, -style, ...)
+are taken too.
+
+Each option holds for this run only, over cdaudio.ini and the defaults. Without
+--data-dir the settings live in $XDG_CONFIG_HOME/sonavel (~/.config/sonavel) and
+the catalog in $XDG_DATA_HOME/sonavel (~/.local/share/sonavel), or both in the
+program's own directory in its build tree.
+Keys: Ctrl+P play/pause, Ctrl+Right/Left next/previous track, Ctrl+. stop,
+Ctrl+E eject, Ctrl+S save the titles, Ctrl+O open a catalog, Ctrl+Q exit, F1 about.
+</source>
         <translation type="unfinished" />
     </message>
 </context>

@@ -62,3 +62,24 @@ TEST(Language, TheUsersLocaleChoosesIt) {
     }
     std::filesystem::remove_all(dir);
 }
+
+// The command line's help too, before any window (the terminal gets UTF-8).
+TEST(Language, TheHelpFollowsIt) {
+    const std::vector<std::string> noDisplay = {"QT_QPA_PLATFORM=", "DISPLAY=", "WAYLAND_DISPLAY=", "LANGUAGE=",
+                                                "LC_ALL=", "LC_MESSAGES="};
+    const struct {
+        const char* lang;
+        const char* says;
+    } cases[] = {{"LANG=de_DE.UTF-8", "Aufruf: sonavel [OPTION]... [CD]\n"},
+                 {"LANG=fr_FR.UTF-8", "Usage : sonavel [OPTION]... [DISQUE]\n"},
+                 {"LANG=es_ES.UTF-8", "Uso: sonavel [OPCIÓN]... [DISCO]\n"},
+                 {"LANG=C.UTF-8", "Usage: sonavel [OPTION]... [DISC]\n"}};
+    for (const auto& c : cases) {
+        std::vector<std::string> env = noDisplay;
+        env.push_back(c.lang);
+        const RunResult help = runToEnd({builtPlayer(), "--help"}, {env, true});
+        EXPECT_EQ(help.exitCode, 0) << c.lang;
+        EXPECT_NE(help.output.find(c.says), std::string::npos) << c.lang << "\n" << help.output;
+        EXPECT_NE(help.output.find("--data-dir"), std::string::npos) << "the options keep their names";
+    }
+}
