@@ -160,6 +160,26 @@ TEST_F(Files, SaveAsOntoALoneStoreFileIsRefusedBeforeAnythingIsMade) {
     EXPECT_EQ(script_->shownOf(plat::testing::ModalKind::messageBox).size(), 2u);
 }
 
+TEST_F(Files, ALoneIndexOrMapFileIsNoCatalogToSaveInto) {
+    startProgram(discB);
+    tick();
+    plat::setDialogItemText(mainWindow(), ctl::artist, "Typed");
+    for (const std::string ext : {".nx", ".mp"}) {
+        std::ofstream(dataDir() + "lone" + ext) << "bytes of their own";
+        script_->chooseFiles("Save catalog as", {dataDir() + "lone.st"});
+        script_->answerMessageBox([](const plat::testing::ModalRecord& box) {
+            EXPECT_NE(box.text.find("lone' is not a whole catalog: "), std::string::npos) << box.text;
+            return plat::answer::ok;
+        });
+        command(cmd::saveCatalogAs);
+        EXPECT_FALSE(std::filesystem::exists(dataDir() + "lone.st")) << ext;
+        EXPECT_EQ(std::filesystem::file_size(dataDir() + "lone" + ext), 18u) << ext;
+        std::filesystem::remove(dataDir() + "lone" + ext);
+    }
+    EXPECT_EQ(appState.catalogBase, dataDir() + "cddat");
+    EXPECT_EQ(catalogDirty, 1);
+}
+
 TEST_F(Files, AnOpenThatFailsKeepsTheCatalogInUseAndTheTypedTitles) {
     makeCatalog(dataDir() + "cddat", {StoredDisc{discA, "Shown", "Here", {"t1", "t2"}}});
     makeCatalog(dataDir() + "damaged", {StoredDisc{discA, "Other", "There", {}}});
