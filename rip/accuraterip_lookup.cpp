@@ -16,14 +16,8 @@ constexpr std::int64_t maxEntryBytes = 1024 * 1024;
 std::string cacheFolder(const std::string& dataDirectory) { return dataDirectory + "accuraterip/"; }
 
 lookup::FetchRequest entryRequest(const OnlineService& service, const std::string& url) {
-    lookup::FetchRequest request;
-    request.url = url;
-    request.userAgent = lookup::userAgentText();
-    request.timeoutMs = service.timeoutMs;
-    request.maxBytes = maxEntryBytes;
-    request.tooLongText = "the answer was longer than any disc's entry";
-    request.redirects = lookup::Redirects::sameOrigin;
-    return request;
+    return ripRequest(service, url, maxEntryBytes, "the answer was longer than any disc's entry",
+                      lookup::Redirects::sameOrigin);
 }
 
 void keep(const OnlineService& service, const AccurateRipIds& ids, const std::string& bytes) {
@@ -48,6 +42,18 @@ bool answerWithoutAsking(const OnlineService& service, const AccurateRipIds& ids
 }
 
 }  // namespace
+
+lookup::FetchRequest ripRequest(const OnlineService& service, const std::string& url, std::int64_t maxBytes,
+                                const std::string& tooLongText, lookup::Redirects redirects) {
+    lookup::FetchRequest request;
+    request.url = url;
+    request.userAgent = lookup::userAgentText();
+    request.timeoutMs = service.timeoutMs;
+    request.maxBytes = maxBytes;
+    request.tooLongText = tooLongText;
+    request.redirects = redirects;
+    return request;
+}
 
 AccurateRipAnswer accurateRipAnswerOf(const lookup::FetchResult& fetched, const std::string& url) {
     AccurateRipAnswer answer;

@@ -24,6 +24,10 @@ struct OnlineService {
     std::string cacheDirectory;     // the data directory, ending in "/"
 };
 
+// A GET of `url` for the rip: the program's User-Agent, the service's time limit.
+lookup::FetchRequest ripRequest(const OnlineService& service, const std::string& url, std::int64_t maxBytes,
+                                const std::string& tooLongText, lookup::Redirects redirects);
+
 // What an HTTP answer to `url` says about the disc `ids`.
 AccurateRipAnswer accurateRipAnswerOf(const lookup::FetchResult& fetched, const std::string& url);
 

@@ -1,7 +1,5 @@
 #include "rip/cover_art.h"
 
-#include "lookup/title_lookup.h"
-
 namespace rip {
 namespace {
 
@@ -99,15 +97,9 @@ CoverAnswer fetchCoverArtAndWait(const OnlineService& service, const std::string
         answer.detail = "lookups are not allowed";
         return answer;
     }
-    lookup::FetchRequest request;
-    request.url = answer.url;
-    request.userAgent = lookup::userAgentText();
-    request.timeoutMs = service.timeoutMs;
-    request.maxBytes = maxCoverBytes;
-    request.tooLongText = "the cover is larger than 8 MiB";
     // The archive answers with a redirect to the image's own host.
-    request.redirects = lookup::Redirects::anyOrigin;
-    const lookup::FetchResult fetched = lookup::fetchAndWait(request);
+    const lookup::FetchResult fetched = lookup::fetchAndWait(
+        ripRequest(service, answer.url, maxCoverBytes, "the cover is larger than 8 MiB", lookup::Redirects::anyOrigin));
     if (!fetched.error.empty()) {
         answer.outcome = CoverAnswer::Outcome::failed;
         answer.detail = fetched.error;
