@@ -357,7 +357,12 @@ void KeepWindowOnScreen() {
 
 void UpdateIconCaption() {
     const bool inTray = plat::hasTrayIcon(appState.mainWindow);
-    if (settings.ShowIconic == 0 || !player.discPresent || !(inTray || plat::isMinimized(appState.mainWindow))) return;
+    if (!inTray && !plat::isMinimized(appState.mainWindow)) return;
+    if (settings.ShowIconic == 0 || !player.discPresent) {
+        // Nothing to tell: the tray icon shows the window's own caption.
+        if (inTray) plat::setTrayIconTip(appState.mainWindow, titleArea.savedCaption);
+        return;
+    }
     std::string text;
     auto append = [&](const std::string& part) {
         text = text.empty() ? part : codepage::joinStored({text, " - ", part});
@@ -374,7 +379,8 @@ void UpdateIconCaption() {
     }
     if (settings.ShowIconic & 8) append(formatTime(display.singleTime));
     text = codepage::fitStored(text, 199);
-    if (inTray) plat::setTrayIconTip(appState.mainWindow, text);
+    // No titles known yet: the tray icon shows the window's own caption.
+    if (inTray) plat::setTrayIconTip(appState.mainWindow, text.empty() ? titleArea.savedCaption : text);
     else plat::setWindowText(appState.mainWindow, text);
 }
 

@@ -125,6 +125,10 @@ TEST_F(MainWindowTest, HideIconHidesTheMinimisedWindowInTheTrayAndItsClickBrings
     tick();
     EXPECT_EQ(plat::testing::trayIconOf(mainWindow()).tip, "Artist - Album - Track 2");
     EXPECT_FALSE(plat::isVisible(mainWindow())) << "the menu leaves the window in the tray";
+    // Without a disc there is nothing to tell: the tooltip is the window's caption.
+    ASSERT_TRUE(plat::testing::chooseTrayMenuItem(mainWindow(), cmd::eject));
+    tick(2);
+    EXPECT_EQ(plat::testing::trayIconOf(mainWindow()).tip, caption);
 
     // Leaving while hidden keeps the place of the window the user will see again.
     SaveSettings();
