@@ -100,6 +100,15 @@ void installTranslators() {
     if (t.program) QCoreApplication::installTranslator(t.program.get());
     if (t.qt) QCoreApplication::installTranslator(t.qt.get());
 }
+
+// The program's texts from now on as `program` translates them, Qt's as `qt` does.
+void use(std::unique_ptr<QTranslator> program, std::unique_ptr<QTranslator> qt) {
+    Translators& t = translators();
+    t.language = program->language().toStdString();
+    t.program = std::move(program);
+    t.qt = std::move(qt);
+    installTranslators();
+}
 }  // namespace
 
 bool setLanguage(const std::string& language) {
@@ -110,27 +119,21 @@ bool setLanguage(const std::string& language) {
     const QLocale locale(name);
     auto program = std::make_unique<QTranslator>();
     if (!program->load(locale, QStringLiteral("sonavel"), QStringLiteral("_"), embeddedTranslations)) return false;
-    Translators& t = translators();
-    t.language = program->language().toStdString();
-    t.program = std::move(program);
     auto qt = std::make_unique<QTranslator>();
-    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        t.qt = std::move(qt);
-    installTranslators();
+    if (!qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        qt.reset();
+    use(std::move(program), std::move(qt));
     return true;
 }
 
 namespace testing {
 bool useTranslationFile(const std::string& qmFile) {
     removeTranslators();
+    translators().chosen = true;
     auto program = std::make_unique<QTranslator>();
     if (!program->load(QString::fromStdString(qmFile))) return false;
-    Translators& t = translators();
-    t.chosen = true;
-    t.language = program->language().toStdString();
-    t.program = std::move(program);
-    installTranslators();
+    use(std::move(program), nullptr);
     return true;
 }
 }  // namespace testing

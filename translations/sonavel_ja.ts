@@ -5,19 +5,19 @@
     <name>ABOUTBOX</name>
     <message>
         <source>About Sonavel</source>
-        <translation type="unfinished" />
+        <translation>Sonavel について</translation>
     </message>
     <message>
         <source>Sonavel for Linux</source>
-        <translation type="unfinished" />
+        <translation>Sonavel for Linux</translation>
     </message>
     <message>
         <source>Version 1.01</source>
-        <translation type="unfinished" />
+        <translation>バージョン 1.01</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -108,164 +108,164 @@
     <name>DLG_PROGRAM</name>
     <message>
         <source>Program</source>
-        <translation type="unfinished" />
+        <translation>プログラム</translation>
     </message>
     <message>
         <source>Tracks:</source>
-        <translation type="unfinished" />
+        <translation>トラック:</translation>
     </message>
     <message>
         <source>Current program:</source>
-        <translation type="unfinished" />
+        <translation>現在のプログラム:</translation>
     </message>
     <message>
         <source>Add -&gt;</source>
-        <translation type="unfinished" />
+        <translation>追加 -&gt;</translation>
     </message>
     <message>
         <source>Add all -&gt;</source>
-        <translation type="unfinished" />
+        <translation>すべて追加 -&gt;</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished" />
+        <translation>削除</translation>
     </message>
     <message>
         <source>Delete all</source>
-        <translation type="unfinished" />
+        <translation>すべて削除</translation>
     </message>
     <message>
         <source>Shuffle</source>
-        <translation type="unfinished" />
+        <translation>混ぜる</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">キャンセル</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
     <name>DLG_RIP</name>
     <message>
         <source>Rip disc</source>
-        <translation type="unfinished" />
+        <translation>ディスクのリッピング</translation>
     </message>
     <message>
         <source>Save to &amp;folder:</source>
-        <translation type="unfinished" />
+        <translation>保存先フォルダー(&amp;F):</translation>
     </message>
     <message>
         <source>File &amp;names:</source>
-        <translation type="unfinished" />
+        <translation>ファイル名(&amp;N):</translation>
     </message>
     <message>
         <source>Format</source>
-        <translation type="unfinished" />
+        <translation>形式</translation>
     </message>
     <message>
         <source>One FLAC file per &amp;track</source>
-        <translation type="unfinished" />
+        <translation>トラックごとに FLAC ファイル(&amp;T)</translation>
     </message>
     <message>
         <source>One FLAC file and a &amp;cue sheet</source>
-        <translation type="unfinished" />
+        <translation>1 つの FLAC ファイルとキュー シート(&amp;C)</translation>
     </message>
     <message>
         <source>FLAC &amp;level (0-8):</source>
-        <translation type="unfinished" />
+        <translation>FLAC レベル(&amp;L) (0-8):</translation>
     </message>
     <message>
         <source>Drive's read &amp;offset:</source>
-        <translation type="unfinished" />
+        <translation>ドライブの読み取りオフセット(&amp;O):</translation>
     </message>
     <message>
         <source>T&amp;est and copy (read every track twice)</source>
-        <translation type="unfinished" />
+        <translation>テストとコピー(&amp;E) (各トラックを 2 回読む)</translation>
     </message>
     <message>
         <source>&amp;Burst mode (a drive read without paranoia's checks)</source>
-        <translation type="unfinished" />
+        <translation>バースト モード(&amp;B) (paranoia の検査なしで読む)</translation>
     </message>
     <message>
         <source>&amp;Rip</source>
-        <translation type="unfinished" />
+        <translation>リッピング(&amp;R)</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">キャンセル</translation>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
     <name>DLG_START_OPTIONS</name>
     <message>
         <source>Start options</source>
-        <translation type="unfinished" />
+        <translation>起動オプション</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">キャンセル</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>None</source>
-        <translation type="unfinished" />
+        <translation>なし</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished" />
+        <translation>再生</translation>
     </message>
     <message>
         <source>Shuffle</source>
-        <translation type="unfinished" />
+        <translation>シャッフル</translation>
     </message>
     <message>
         <source>On start ...</source>
-        <translation type="unfinished" />
+        <translation>起動時 ...</translation>
     </message>
     <message>
         <source>Run iconic</source>
-        <translation type="unfinished" />
+        <translation>最小化して起動</translation>
     </message>
     <message>
         <source>Auto repeat</source>
-        <translation type="unfinished" />
+        <translation>自動リピート</translation>
     </message>
     <message>
         <source>Small Window</source>
-        <translation type="unfinished" />
+        <translation>小さいウィンドウ</translation>
     </message>
 </context>
 <context>
     <name>EXIT_CDAUDIO</name>
     <message>
         <source>Sonavel for Linux</source>
-        <translation type="unfinished" />
+        <translation>Sonavel for Linux</translation>
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation type="unfinished">終了(&amp;X)</translation>
+        <translation>終了(&amp;X)</translation>
     </message>
     <message>
         <source>&amp;Cancel</source>
-        <translation type="unfinished" />
+        <translation>キャンセル(&amp;C)</translation>
     </message>
     <message>
         <source>&amp;Stop CD &amp;&amp; exit</source>
-        <translation type="unfinished" />
+        <translation>CD を停止して終了(&amp;S)</translation>
     </message>
     <message>
         <source>&amp;Eject CD &amp;&amp; exit</source>
-        <translation type="unfinished" />
+        <translation>CD を取り出して終了(&amp;E)</translation>
     </message>
     <message>
         <source>Confirm to leave Sonavel for Linux.</source>
-        <translation type="unfinished" />
+        <translation>Sonavel for Linux を終了します。</translation>
     </message>
 </context>
 <context>
@@ -299,131 +299,131 @@
     <name>OPTIONS</name>
     <message>
         <source>Options</source>
-        <translation type="unfinished" />
+        <translation>オプション</translation>
     </message>
     <message>
         <source>Continue &amp;play</source>
-        <translation type="unfinished" />
+        <translation>再生を続ける(&amp;P)</translation>
     </message>
     <message>
         <source>&amp;Confirm</source>
-        <translation type="unfinished" />
+        <translation>確認する(&amp;C)</translation>
     </message>
     <message>
         <source>&amp;Stop CD</source>
-        <translation type="unfinished" />
+        <translation>CD を停止(&amp;S)</translation>
     </message>
     <message>
         <source>&amp;Eject CD</source>
-        <translation type="unfinished" />
+        <translation>CD を取り出す(&amp;E)</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">キャンセル</translation>
+        <translation>キャンセル</translation>
     </message>
     <message>
         <source>FF/REW-interval (mm:ss):</source>
-        <translation type="unfinished" />
+        <translation>早送り/巻き戻しの間隔 (mm:ss):</translation>
     </message>
     <message>
         <source>On exit ...</source>
-        <translation type="unfinished" />
+        <translation>終了時 ...</translation>
     </message>
     <message>
         <source>If iconic, display ...</source>
-        <translation type="unfinished" />
+        <translation>最小化時の表示 ...</translation>
     </message>
     <message>
         <source>&amp;Artist</source>
-        <translation type="unfinished" />
+        <translation>アーティスト(&amp;A)</translation>
     </message>
     <message>
         <source>T&amp;itle</source>
-        <translation type="unfinished" />
+        <translation>タイトル(&amp;I)</translation>
     </message>
     <message>
         <source>&amp;Track</source>
-        <translation type="unfinished" />
+        <translation>トラック(&amp;T)</translation>
     </message>
     <message>
         <source>Ti&amp;me</source>
-        <translation type="unfinished" />
+        <translation>時間(&amp;M)</translation>
     </message>
     <message>
         <source>On new CD ...</source>
-        <translation type="unfinished" />
+        <translation>新しい CD ...</translation>
     </message>
     <message>
         <source>&amp;None</source>
-        <translation type="unfinished">どれでもない(&amp;N)</translation>
+        <translation>なし(&amp;N)</translation>
     </message>
     <message>
         <source>P&amp;lay</source>
-        <translation type="unfinished" />
+        <translation>再生(&amp;L)</translation>
     </message>
     <message>
         <source>S&amp;huffle</source>
-        <translation type="unfinished" />
+        <translation>シャッフル(&amp;H)</translation>
     </message>
     <message>
         <source>Al&amp;ways on top</source>
-        <translation type="unfinished" />
+        <translation>常に手前に表示(&amp;W)</translation>
     </message>
     <message>
         <source>Autosa&amp;ve</source>
-        <translation type="unfinished" />
+        <translation>自動保存(&amp;V)</translation>
     </message>
     <message>
         <source>Hi&amp;de Icon</source>
-        <translation type="unfinished" />
+        <translation>アイコンを隠す(&amp;D)</translation>
     </message>
     <message>
         <source>Sound ...</source>
-        <translation type="unfinished" />
+        <translation>サウンド ...</translation>
     </message>
     <message>
         <source>V&amp;olume (%):</source>
-        <translation type="unfinished" />
+        <translation>音量(&amp;O) (%):</translation>
     </message>
     <message>
         <source>M&amp;ute</source>
-        <translation type="unfinished" />
+        <translation>消音(&amp;U)</translation>
     </message>
     <message>
         <source>De&amp;fault output</source>
-        <translation type="unfinished" />
+        <translation>既定の出力(&amp;F)</translation>
     </message>
     <message>
         <source>ALSA:</source>
-        <translation type="unfinished" />
+        <translation>ALSA:</translation>
     </message>
     <message>
         <source>No sound</source>
-        <translation type="unfinished" />
+        <translation>音なし</translation>
     </message>
     <message>
         <source>Scale ...</source>
-        <translation type="unfinished" />
+        <translation>拡大率 ...</translation>
     </message>
     <message>
         <source>Sc&amp;reen</source>
-        <translation type="unfinished" />
+        <translation>画面に合わせる(&amp;R)</translation>
     </message>
     <message>
         <source>1×</source>
-        <translation type="unfinished">1×</translation>
+        <translation>1×</translation>
     </message>
     <message>
         <source>1.5×</source>
-        <translation type="unfinished">1.5×</translation>
+        <translation>1.5×</translation>
     </message>
     <message>
         <source>2×</source>
-        <translation type="unfinished">2×</translation>
+        <translation>2×</translation>
     </message>
     <message>
         <source>Loo&amp;k up unknown discs online</source>
@@ -434,115 +434,115 @@
     <name>accessible</name>
     <message>
         <source>Rewind</source>
-        <translation type="unfinished" />
+        <translation>巻き戻し</translation>
     </message>
     <message>
         <source>Fast forward</source>
-        <translation type="unfinished" />
+        <translation>早送り</translation>
     </message>
     <message>
         <source>Previous track</source>
-        <translation type="unfinished" />
+        <translation>前のトラック</translation>
     </message>
     <message>
         <source>Next track</source>
-        <translation type="unfinished" />
+        <translation>次のトラック</translation>
     </message>
     <message>
         <source>Play</source>
-        <translation type="unfinished" />
+        <translation>再生</translation>
     </message>
     <message>
         <source>Pause</source>
-        <translation type="unfinished" />
+        <translation>一時停止</translation>
     </message>
     <message>
         <source>Stop</source>
-        <translation type="unfinished">停止</translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>Eject</source>
-        <translation type="unfinished">取り出し</translation>
+        <translation>取り出し</translation>
     </message>
     <message>
         <source>Remaining time</source>
-        <translation type="unfinished" />
+        <translation>残り時間</translation>
     </message>
     <message>
         <source>Shuffle</source>
-        <translation type="unfinished" />
+        <translation>シャッフル</translation>
     </message>
     <message>
         <source>Program</source>
-        <translation type="unfinished" />
+        <translation>プログラム</translation>
     </message>
     <message>
         <source>Repeat</source>
-        <translation type="unfinished">リピート</translation>
+        <translation>リピート</translation>
     </message>
     <message>
         <source>+10</source>
-        <translation type="unfinished" />
+        <translation>+10</translation>
     </message>
     <message>
         <source>Small window</source>
-        <translation type="unfinished" />
+        <translation>小さいウィンドウ</translation>
     </message>
     <message>
         <source>Track 10 after +10</source>
-        <translation type="unfinished" />
+        <translation>+10 の後のトラック 10</translation>
     </message>
     <message>
         <source>Track %d</source>
-        <translation type="unfinished" />
+        <translation>トラック %d</translation>
     </message>
     <message>
         <source>No disc</source>
-        <translation type="unfinished" />
+        <translation>ディスクなし</translation>
     </message>
     <message>
         <source>1 track, %s</source>
-        <translation type="unfinished" />
+        <translation>1 トラック、%s</translation>
     </message>
     <message>
         <source>%d tracks, %s</source>
-        <translation type="unfinished" />
+        <translation>%d トラック、%s</translation>
     </message>
     <message>
         <source>Track %d, %s of %s</source>
-        <translation type="unfinished" />
+        <translation>トラック %d、%s / %s</translation>
     </message>
     <message>
         <source>Track %d, %s left of %s</source>
-        <translation type="unfinished" />
+        <translation>トラック %d、残り %s / %s</translation>
     </message>
     <message>
         <source>Choose track %d to %d</source>
-        <translation type="unfinished" />
+        <translation>トラック %d から %d を選択</translation>
     </message>
     <message>
         <source>, paused</source>
-        <translation type="unfinished" />
+        <translation>、一時停止中</translation>
     </message>
     <message>
         <source>, shuffle</source>
-        <translation type="unfinished" />
+        <translation>、シャッフル</translation>
     </message>
     <message>
         <source>, program</source>
-        <translation type="unfinished" />
+        <translation>、プログラム</translation>
     </message>
     <message>
         <source>, repeat</source>
-        <translation type="unfinished" />
+        <translation>、リピート</translation>
     </message>
     <message>
         <source>Track %d title</source>
-        <translation type="unfinished" />
+        <translation>トラック %d のタイトル</translation>
     </message>
     <message>
         <source>Pages of track titles</source>
-        <translation type="unfinished" />
+        <translation>トラック タイトルのページ</translation>
     </message>
 </context>
 <context>
@@ -576,7 +576,34 @@ program's own directory in its build tree.
 Keys: Ctrl+P play/pause, Ctrl+Right/Left next/previous track, Ctrl+. stop,
 Ctrl+E eject, Ctrl+S save the titles, Ctrl+O open a catalog, Ctrl+Q exit, F1 about.
 </source>
-        <translation type="unfinished" />
+        <translation>使い方: sonavel [オプション]... [ディスク]
+Sonavel 1.01 は、すべてのディスクのタイトルをカタログに記録するオーディオ CD プレーヤーです。
+
+      --drive DEVICE     CD ドライブ DEVICE を再生する (/dev/sr0 など)
+      --image FILE.cue   ディスク イメージを再生する (BIN/CUE、cdrdao .toc、Nero .nrg)
+      --catalog BASE     タイトルをデータ ディレクトリの cddat ではなくカタログ BASE
+                         (BASE.st、.mp、.nx) に記録する
+      --data-dir DIR     設定 (sonavel.ini)、既定のカタログ、ドライブの設定
+                         (cdaudio.ini) を DIR に置く
+      --play             起動時にディスクを再生する (プレーヤーが動作中なら
+                         そのプレーヤーで)
+      --eject            ドライブのトレイを開いて終了する (プレーヤーが動作中なら
+                         そのプレーヤーで)
+      --help             このヘルプを表示して終了する
+      --version          バージョンを表示して終了する
+
+デスクトップが付ける名前のディスク (DISC) は、設定したドライブの代わりに再生されます:
+cdda:// (最初の CD ドライブ)、cdda:///dev/sr1 または cdda://sr1 (そのドライブ)、
+またはパスか file:// URI で示すディスク イメージ。Qt のオプション (-platform、
+-display、-style など) も使えます。
+
+各オプションはこの実行にだけ有効で、cdaudio.ini と既定値より優先されます。
+--data-dir がなければ、設定は $XDG_CONFIG_HOME/sonavel (~/.config/sonavel)、
+カタログは $XDG_DATA_HOME/sonavel (~/.local/share/sonavel) に置かれます。
+ビルド ツリーではどちらもプログラムのディレクトリに置かれます。
+キー: Ctrl+P 再生/一時停止、Ctrl+Right/Left 次/前のトラック、Ctrl+. 停止、
+Ctrl+E 取り出し、Ctrl+S タイトルを保存、Ctrl+O カタログを開く、Ctrl+Q 終了、F1 バージョン情報。
+</translation>
     </message>
 </context>
 <context>

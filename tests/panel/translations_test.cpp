@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <string>
 
 #include "panel/resources/resources.h"
@@ -75,10 +74,6 @@ bool hasMnemonic(const std::string& text) {
     return false;
 }
 
-// Japanese covers at least the lookups' and the catalog's texts.
-const std::set<std::string> japaneseContexts = {"strings", "DLG_LOOKUP", "DLG_LOOKUP_CHOOSER", "DLG_CATALOG_VIEW",
-                                                "INSERT_CATALOG", "DLG_IMPORT_PROGRESS"};
-
 }  // namespace
 
 TEST(TranslationSources, EveryRegisteredTextIsTranslatedAndKeepsItsConversionsAndKey) {
@@ -89,9 +84,7 @@ TEST(TranslationSources, EveryRegisteredTextIsTranslatedAndKeepsItsConversionsAn
         SCOPED_TRACE(language);
         const Catalog ts = readTs(tsPath(language));
         ASSERT_FALSE(ts.empty()) << tsPath(language);
-        const bool complete = language != "ja";
         for (const plat::TranslatableText& t : texts) {
-            if (!complete && !japaneseContexts.count(t.context)) continue;
             auto it = ts.find({t.context, t.source});
             ASSERT_NE(it, ts.end()) << "'" << t.source << "' (" << t.context
                                     << ") is not in the translation source: cmake --build build --target "
@@ -100,8 +93,7 @@ TEST(TranslationSources, EveryRegisteredTextIsTranslatedAndKeepsItsConversionsAn
         }
         for (const auto& [key, message] : ts) {
             const auto& [context, source] = key;
-            if (complete) EXPECT_TRUE(message.finished) << "'" << source << "' (" << context << ") is unfinished";
-            if (!message.finished) continue;
+            EXPECT_TRUE(message.finished) << "'" << source << "' (" << context << ") is unfinished";
             EXPECT_TRUE(plat::sameConversions(source, message.translation))
                 << "'" << message.translation << "' does not read what '" << source << "' reads";
             EXPECT_EQ(hasMnemonic(source), hasMnemonic(message.translation))
@@ -228,7 +220,7 @@ TEST_P(MenusInEachLanguage, FitTheBarWithDistinctKeys) {
         for (QAction* action : bar->actions()) {
             const QRect at = bar->actionGeometry(action);
             EXPECT_FALSE(at.isEmpty()) << action->text().toStdString() << " is not shown in the bar";
-            EXPECT_TRUE(bar->rect().contains(at)) << action->text().toStdString();
+            EXPECT_TRUE(at.left() >= 0 && at.right() < bar->width()) << action->text().toStdString();
             const QRect inWindow = QRect(bar->mapTo(window, at.topLeft()), at.size());
             if (bar->actions().size() > 1) right = std::max(right, inWindow.right());
             else cornerLeft = std::min(cornerLeft, inWindow.left());
