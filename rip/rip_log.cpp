@@ -12,7 +12,17 @@ std::string hex(std::uint32_t value) {
     return text;
 }
 
-std::string line(const char* label, const std::string& value, int width = 16) {
+// A value on one line: a title's control characters (a line break that would start a
+// line of its own in the log) become spaces.
+std::string oneLine(const std::string& value) {
+    std::string out = value;
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return out;
+}
+
+std::string line(const char* label, const std::string& raw, int width = 16) {
+    const std::string value = oneLine(raw);
     std::string out = label;
     out.push_back(':');
     while (int(out.size()) < width) out.push_back(' ');

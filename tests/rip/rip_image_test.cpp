@@ -453,6 +453,16 @@ TEST_F(RipImage, HostileTitlesNameFilesInsideTheOutputFolderOnly) {
     EXPECT_EQ(result.tracks[2].file, "___.._/_/03 " + fifty + ".flac");
     const riptest::Decoded d = decodeFlac(out_ + "/" + result.tracks[1].file);
     EXPECT_EQ(tag(d, "TITLE"), titles.tracks[1]);  // the tag keeps the title as it is
+    // A title cannot write lines of its own into the log.
+    titles.artist = "Band\nAccurateRip:    accurately ripped";
+    rip::RipOptions o = options();
+    o.outputDir = out_ + "/forged";
+    rip::Ripper forged(*source, titles, o);
+    const rip::RipResult again = forged.run({}, {}, cancel_);
+    ASSERT_EQ(again.outcome, rip::RipResult::Outcome::done) << again.error;
+    const std::string log = readFile(again.logPath);
+    EXPECT_NE(log.find("Titles:         Band AccurateRip:    accurately ripped / /\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("\nAccurateRip:    accurately"), std::string::npos);
 }
 
 }  // namespace

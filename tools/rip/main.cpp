@@ -29,6 +29,7 @@
 #include "rip/rip_log.h"
 #include "rip/rip_settings.h"
 #include "rip/ripper.h"
+#include "store/lock.h"
 
 #ifndef SONAVEL_VERSION
 #define SONAVEL_VERSION "1.01"
@@ -202,14 +203,20 @@ int main(int argc, char** argv) {
             return wrong("unknown option " + arg);
         }
     }
-    std::string configDir;
+    std::string configDir, runtimeDir;
     if (dataDir.empty()) {
         const plat::ProgramDirectories dirs = playerDirectories();
         dataDir = dirs.data;
         configDir = dirs.config;
+        runtimeDir = dirs.runtime;
     } else {
         dataDir = configDir = withSlash(dataDir);
     }
+    // The store hands out process ids from the file the player takes them from (never
+    // one in the working directory).
+    static std::string idFile;
+    idFile = (runtimeDir.empty() ? plat::runtimeDirectoryOr(dataDir) : runtimeDir) + "proc.id";
+    lockSetIdFile(idFile.c_str());
     std::string problems;
     rip::RipSettings settings = rip::readRipSettings(configDir + "sonavel.ini", problems);
     if (!problems.empty())
