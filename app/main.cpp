@@ -4,6 +4,7 @@
 #include "mpris/media_control.h"
 #include "mpris/remote.h"
 #include "panel/main_window.h"
+#include "panel/panel_access.h"
 #include "platform/app.h"
 #include "player/app_state.h"
 #include "player/command_line.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
     }
     plat::setDesktopEntryName("org.sonavel.sonavel");
     setRipDiscCommand(rip::ripDiscCommand);
+    // What screen readers are told of the panel follows the player's state events.
+    followPanelForScreenReaders();
     // The desktop's media controls beside the main window, subscribed to the player's
     // state events; without a session bus the player runs on without them.
     setMainWindowCompanion(

@@ -247,6 +247,8 @@ struct Service {
     media::Snapshot last;
 };
 std::unique_ptr<Service> service;
+// The media controls' subscription to the player's state events while they serve.
+StateListenerId stateListener = 0;
 
 const QString privateConnectionName = QStringLiteral("sonavel-mpris");
 
@@ -292,14 +294,15 @@ bool startMediaControl(const std::string& busAddress, std::string& error) {
     s->last = media::snapshot();
     service = std::move(s);
     // Every command, click and poll of the player, and the Options dialog's volume.
-    setStateListener([] { mediaStateChanged(); });
+    stateListener = addStateListener([] { mediaStateChanged(); });
     setVolumeListener([] { mediaStateChanged(); });
     return true;
 }
 
 void stopMediaControl() {
     if (!service) return;
-    setStateListener({});
+    removeStateListener(stateListener);
+    stateListener = 0;
     setVolumeListener({});
     service->connection->unregisterService(service->name);
     service->connection->unregisterObject(objectPath);

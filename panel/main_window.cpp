@@ -12,7 +12,6 @@
 #include "catalog/working_copy.h"
 #include "panel/dialogs.h"
 #include "panel/display.h"
-#include "panel/panel_access.h"
 #include "panel/resources/strings.h"
 #include "panel/title_lookup.h"
 #include "panel/window_place.h"
@@ -127,7 +126,7 @@ plat::LResult onCreate(plat::WindowHandle window) {
     plat::drawMenuBar(window);
     appState.startActionPending = settings.onstart;
     showDisc();
-    UpdatePanelAccessibility();
+    playerStateChanged();  // the listeners describe the new window
     return 0;
 }
 
@@ -451,13 +450,11 @@ plat::LResult MAINWNDPROC(plat::WindowHandle window, std::uint32_t message, plat
     case plat::msg::Command:
         onCommand(window, wParam, lParam);
         playerStateChanged();
-        UpdatePanelAccessibility();
         return 0;
     case plat::msg::Timer:
         if (wParam == pollTimerId) OnTimerTick();
         else if (wParam == pauseBlinkTimerId) OnPauseBlink();
         playerStateChanged();
-        UpdatePanelAccessibility();
         return 0;
     case plat::msg::VScroll: onVScroll(window, wParam); return 0;
     case trayIconMessage: onTrayIcon(window, lParam); return 0;
@@ -466,7 +463,6 @@ plat::LResult MAINWNDPROC(plat::WindowHandle window, std::uint32_t message, plat
     case plat::msg::LButtonDown:
         OnPanelClick(plat::lowWord(std::uintptr_t(lParam)), plat::highWord(std::uintptr_t(lParam)));
         playerStateChanged();
-        UpdatePanelAccessibility();
         return 0;
     default: return plat::defWindowProc(window, message, wParam, lParam);
     }

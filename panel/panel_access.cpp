@@ -10,11 +10,13 @@
 #include "platform/translation.h"
 #include "player/app_state.h"
 #include "player/mci_channel.h"
+#include "player/state_events.h"
 #include "player/transport.h"
 
 namespace {
 
-// Every text a screen reader hears of the panel is made here.
+// Every text a screen reader hears of the front panel is made here (the title
+// fields' names are the title area's).
 namespace words {
 const char* const rewind = TRANSLATABLE("accessible", "Rewind");
 const char* const fastForward = TRANSLATABLE("accessible", "Fast forward");
@@ -42,8 +44,6 @@ const char* const paused = TRANSLATABLE("accessible", ", paused");
 const char* const shuffleMode = TRANSLATABLE("accessible", ", shuffle");
 const char* const programMode = TRANSLATABLE("accessible", ", program");
 const char* const repeatMode = TRANSLATABLE("accessible", ", repeat");
-const char* const titleField = TRANSLATABLE("accessible", "Track %d title");
-const char* const pageScrollBar = TRANSLATABLE("accessible", "Pages of track titles");
 }  // namespace words
 
 // "4:05": minutes and seconds as said, without a leading zero.
@@ -96,8 +96,6 @@ constexpr plat::Rect lcdRect{88, 14, 430, 90};
 
 }  // namespace
 
-std::string titleFieldName(int track) { return format(words::titleField, track); }
-std::string pageScrollBarName() { return said(words::pageScrollBar); }
 
 std::string lcdDescription() {
     if (!player.discPresent) return said(words::noDisc);
@@ -164,4 +162,9 @@ void UpdatePanelAccessibility() {
     controls.push_back(toggle(words::repeat, panelButtonArea(PanelButton::repeat), disc, player.repeatOn != 0));
     controls.push_back(toggle(words::smallWindow, panelButtonArea(PanelButton::arrow), true, mainWindow.fullSize == 0));
     plat::setPaintedControls(appState.mainWindow, controls);
+}
+
+void followPanelForScreenReaders() {
+    static const StateListenerId subscribed = addStateListener(UpdatePanelAccessibility);
+    (void)subscribed;
 }

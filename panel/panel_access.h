@@ -12,7 +12,7 @@ void UpdatePanelAccessibility();
 // What the LCD shows, in words ("Track 3, 1:24 of 4:05, shuffle").
 std::string lcdDescription();
 
-// The accessible name of the title field of `track` ("Track 3 title").
-std::string titleFieldName(int track);
-// The accessible name of the scroll bar that pages the track titles.
-std::string pageScrollBarName();
+// Subscribes UpdatePanelAccessibility to the player's state events (once, however
+// often called), so the description follows every command, click and poll. The
+// program's start calls it before the main window is made.
+void followPanelForScreenReaders();

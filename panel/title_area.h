@@ -33,3 +33,9 @@ int fieldOfTrack(int track);
 // Keeps `caption` (cut by whole characters to 119 bytes) as the caption the window
 // shows again when it returns from the icon.
 void setSavedCaption(const std::string& caption);
+
+// The accessible name of the title field of `track` ("Track 3 title"), in the user's
+// language.
+std::string titleFieldName(int track);
+// The accessible name of the scroll bar that pages the track titles.
+std::string pageScrollBarName();

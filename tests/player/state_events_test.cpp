@@ -1,6 +1,6 @@
 // The player's state events: every command, click and poll of the main window tells
-// the listener (the desktop's media controls subscribe so), and nothing else is needed
-// to hear of a change.
+// every listener (the desktop's media controls and the panel's description for screen
+// readers subscribe so), and nothing else is needed to hear of a change.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,15 +15,20 @@ using namespace sonavel_test;
 class StateEvents : public ProgramFixture {
 protected:
     void TearDown() override {
-        setStateListener(nullptr);
+        removeStateListener(first);
+        removeStateListener(second);
         ProgramFixture::TearDown();
     }
+    StateListenerId first = 0;
+    StateListenerId second = 0;
 };
 
 TEST_F(StateEvents, EveryCommandClickAndPollTellsTheListener) {
     startProgram(discOf({60, 30}));
     int heard = 0;
-    setStateListener([&] { ++heard; });
+    int heardToo = 0;
+    first = addStateListener([&] { ++heard; });
+    second = addStateListener([&] { ++heardToo; });
     struct Case {
         const char* what;
         std::function<void()> act;
@@ -39,9 +44,11 @@ TEST_F(StateEvents, EveryCommandClickAndPollTellsTheListener) {
         c.act();
         plat::testing::pumpMessages();
         EXPECT_GT(heard, before);
+        EXPECT_EQ(heardToo, heard) << "every listener is told";
     }
-    setStateListener(nullptr);
+    removeStateListener(first);
     const int before = heard;
     command(cmd::stop);
     EXPECT_EQ(heard, before) << "a removed listener hears nothing";
+    EXPECT_GT(heardToo, before) << "the other one still hears";
 }

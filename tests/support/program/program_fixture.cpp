@@ -10,6 +10,7 @@
 #include "catalog/working_copy.h"
 #include "panel/display.h"
 #include "panel/main_window.h"
+#include "panel/panel_access.h"
 #include "platform/app.h"
 #include "platform/mci/driver.h"
 #include "platform/message.h"
@@ -67,6 +68,7 @@ void ProgramFixture::SetUp() {
     plat::setMciLogHook([this](const plat::MciLogEntry& entry) { commands_.push_back(entry.command); });
     script_ = std::make_unique<plat::testing::Script>();
     script_->onFailure([](const std::string& message) { ADD_FAILURE() << message; });
+    followPanelForScreenReaders();  // as the program's start wires it
 }
 
 void ProgramFixture::TearDown() {
