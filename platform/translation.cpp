@@ -160,8 +160,10 @@ std::string translate(const char* context, const std::string& source) {
     const QByteArray key = internal::toQt(source).toUtf8();
     const QString translated = t.program->translate(context, key.constData());
     if (translated.isEmpty()) return source;
-    if (!sameConversions(key.toStdString(), translated.toStdString())) return source;
-    return internal::fromQt(translated);
+    const std::string utf8 = translated.toStdString();
+    if (!sameConversions(key.toStdString(), utf8)) return source;
+    // UTF-8, a stored form of its own: a path or reason put into it by printf stays readable.
+    return utf8;
 }
 
 std::vector<TranslatableText> registeredTexts() {

@@ -35,8 +35,9 @@ std::string currentLanguage();
 // The languages the program ships ("de", "es", "fr", "ja").
 std::vector<std::string> shippedLanguages();
 
-// `source` (English, stored form) in the language in use, in stored form; `source`
-// itself when there is no translation. A translation whose printf conversions ("%s",
+// `source` (English, stored form) in the language in use, as UTF-8 (which reads as
+// itself by the code page rule, so a UTF-8 path or reason printed into it stays whole);
+// `source` itself when there is no translation. A translation whose printf conversions ("%s",
 // "%ld", ...) are not the source's, in the same order, is never used: a format keeps
 // the arguments its caller passes.
 std::string translate(const char* context, const std::string& source);

@@ -18,6 +18,8 @@
 
 #include "panel/resources/resources.h"
 #include "panel/resources/strings.h"
+#include "panel/texts.h"
+#include "platform/text/codepage.h"
 #include "platform/app.h"
 #include "platform/core_state.h"
 #include "platform/resource.h"
@@ -166,7 +168,7 @@ TEST(TranslationLanguages, ShippedAndChosenByName) {
         const char* current;
         const char* error;
     } cases[] = {
-        {"de_DE", true, "de", "Fehler!"},  {"fr-FR", true, "fr", "Erreur !"}, {"es", true, "es", "\xa1" "Error!"},
+        {"de_DE", true, "de", "Fehler!"},  {"fr-FR", true, "fr", "Erreur !"}, {"es", true, "es", "\xc2\xa1" "Error!"},
         {"en_GB", true, "", "Error!"},     {"pt_BR", false, "", "Error!"},    {"", true, "", "Error!"},
     };
     for (const auto& c : cases) {
@@ -175,6 +177,23 @@ TEST(TranslationLanguages, ShippedAndChosenByName) {
         EXPECT_EQ(plat::currentLanguage(), c.current);
         EXPECT_EQ(plat::loadString(instance, str::error), c.error);
     }
+}
+
+// A translation is UTF-8: a path printed into it, or a title in Windows-1252 put into
+// it by the code page rule, reads whole beside its accented words.
+TEST(TranslationFormats, PathsAndTitlesStayWholeInATranslatedFormat) {
+    plat::testing::resetPlatform();
+    registerStringTable();
+    ASSERT_TRUE(plat::setLanguage("fr"));
+    EXPECT_EQ(codepage::toUtf8(formatText(str::saveChanges, "/home/jos\xc3\xa9/cddat")),
+              "Voulez-vous enregistrer les modifications apport\xc3\xa9" "es \xc3\xa0 \xc2\xab /home/jos\xc3\xa9/cddat \xc2\xbb ?");
+    EXPECT_EQ(codepage::toUtf8(formatText(str::cannotWrite, "Caf\xe9")),
+              "Impossible d'\xc3\xa9" "crire le fichier : Caf\xc3\xa9");
+    char text[256];
+    std::snprintf(text, sizeof text, plat::loadString(plat::programInstance(), str::driveUnusable).c_str(),
+                  "cannot open /dev/cd\xc3\xa9");
+    EXPECT_EQ(codepage::toUtf8(text), "Aucun disque ne peut \xc3\xaatre lu : cannot open /dev/cd\xc3\xa9.");
+    plat::setLanguage("");
 }
 
 // The menus in each language: the bar shows every popup (none pushed out of it), and
