@@ -104,6 +104,36 @@ TEST(TranslationSources, EveryRegisteredTextIsTranslatedAndKeepsItsConversionsAn
     }
 }
 
+// What the code marks (TRANSLATABLE, QCoreApplication::translate) is in the sources too:
+// lupdate reads the program's folders as the build's update_translations does.
+TEST(TranslationSources, EveryTextTheCodeMarksIsInThem) {
+    const char* rootVariable = std::getenv("SONAVEL_SOURCE_DIR");
+    ASSERT_NE(rootVariable, nullptr);
+    const std::filesystem::path root = rootVariable;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "sonavel-lupdate-check";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream list(dir / "files.lst");
+        for (const char* folder : {"app", "catalog", "lookup", "mpris", "panel", "platform", "player", "rip", "tools"})
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder))
+                if (entry.path().extension() == ".cpp" || entry.path().extension() == ".h") list << entry.path().string() << "\n";
+    }
+    const std::string found = (dir / "found.ts").string();
+    const std::string command = std::string(SONAVEL_LUPDATE) +
+                                " -silent -locations none -tr-function-alias QT_TRANSLATE_NOOP+=TRANSLATABLE @" +
+                                (dir / "files.lst").string() + " -ts " + found;
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const Catalog marked = readTs(found);
+    EXPECT_GE(marked.size(), 30u);
+    const Catalog german = readTs(tsPath("de"));
+    for (const auto& [key, message] : marked)
+        EXPECT_TRUE(german.count(key)) << "'" << key.second << "' (" << key.first
+                                       << ") is not in the translation sources: cmake --build build --target "
+                                          "update_translations, then translate it";
+    std::filesystem::remove_all(dir);
+}
+
 TEST(TranslationFormats, OnlyTheSameConversionsInTheSameOrderMatch) {
     struct Case {
         const char* source;
