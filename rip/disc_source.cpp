@@ -23,7 +23,7 @@ std::vector<const TrackLayout*> DiscLayout::audioTracks() const {
 }
 
 DiscLayout layoutFromToc(int firstTrack, const std::vector<std::int32_t>& starts, const std::vector<bool>& audio,
-                         const std::vector<std::int32_t>& pregaps, std::int32_t leadOut) {
+                         const std::vector<std::int32_t>& pregaps, std::int32_t leadOut, bool sessionGapRead) {
     DiscLayout layout;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         TrackLayout t;
@@ -46,8 +46,9 @@ DiscLayout layoutFromToc(int firstTrack, const std::vector<std::int32_t>& starts
     if (lastAudio < starts.size() && lastAudio + 1 < starts.size()) {
         TrackLayout& last = layout.tracks[lastAudio];
         const std::int32_t sessionEnd = last.end - sessionGapSectors;
-        if (sessionEnd > last.start) last.end = sessionEnd;
-        layout.audioEnd = last.end;
+        layout.audioEnd = sessionEnd > last.start ? sessionEnd : last.end;
+        // A drive reads no audio in the gap; an image holds what it holds up to the data.
+        if (!sessionGapRead) last.end = layout.audioEnd;
     }
     layout.frames.firstTrack = firstTrack;
     for (std::size_t i = 0; i < starts.size(); ++i) {
@@ -88,7 +89,8 @@ std::unique_ptr<DiscSource> openDiscSource(const SourceSpec& spec, std::string& 
     plat::readCdioCodes(handle.get(), disc);
     std::vector<bool> audio;
     for (const plat::DriveTrack& t : disc.toc.tracks) audio.push_back(t.audio);
-    DiscLayout layout = layoutFromToc(disc.firstTrack, disc.trackLsn, audio, disc.pregapLsn, disc.leadOutLsn);
+    DiscLayout layout =
+        layoutFromToc(disc.firstTrack, disc.trackLsn, audio, disc.pregapLsn, disc.leadOutLsn, !spec.device);
     for (std::size_t i = 0; i < layout.tracks.size() && i < disc.isrc.size(); ++i) layout.tracks[i].isrc = disc.isrc[i];
     layout.mcn = disc.mcn;
     layout.text = disc.text;

@@ -30,8 +30,10 @@ struct TrackLayout {
 
 struct DiscLayout {
     std::vector<TrackLayout> tracks;  // every track, data tracks too
-    // The sector after the last audio track: the lead-out, or, when data tracks follow
-    // the audio, the end of the audio session (11400 sectors before the first of them).
+    // The end of the audio as the disc IDs count it: the lead-out, or, when data tracks
+    // follow the audio, the end of the audio session (11400 sectors before the first of
+    // them). A drive's last audio track ends there; an image's at the data track, since
+    // the image holds every sector up to it.
     std::int32_t audioEnd = 0;
     plat::DiscFrames frames;  // the whole table, for disc IDs
     plat::DriveToc toc;       // in ms, as the player sees it (the catalog's key)
@@ -65,9 +67,10 @@ struct SourceSpec {
 std::unique_ptr<DiscSource> openDiscSource(const SourceSpec& spec, std::string& error);
 
 // A layout from a table of contents: the audio session's end and each track's end.
-// `starts` and `audio` per track, `pregaps` as the disc names them (may be empty).
+// `starts` and `audio` per track, `pregaps` as the disc names them (may be empty);
+// `sessionGapRead`: an image, whose sectors before a data track are all there to read.
 DiscLayout layoutFromToc(int firstTrack, const std::vector<std::int32_t>& starts, const std::vector<bool>& audio,
-                         const std::vector<std::int32_t>& pregaps, std::int32_t leadOut);
+                         const std::vector<std::int32_t>& pregaps, std::int32_t leadOut, bool sessionGapRead = false);
 
 }  // namespace rip
 

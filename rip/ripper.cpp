@@ -352,7 +352,8 @@ RipResult Ripper::run(const AccurateRipAnswer& answer, const Progress& progress,
         return result;
     }
 
-    Reader reader(source_, options_.offset, source_.layout().audioEnd);
+    // What lies after the last audio track reads as zeros.
+    Reader reader(source_, options_.offset, audio_.back()->end);
     const std::string sideFolder = folderOf(sideStem_);
     FlacWriter single;
     bool ok = true;

@@ -98,6 +98,15 @@ TEST(AccurateRipIds, ADiscWithADataSessionEndsItsAudioBeforeTheSessionGap) {
     EXPECT_EQ(layout.audioEnd, 30000 - 11400);
     EXPECT_EQ(layout.tracks[1].end, 30000 - 11400);
     EXPECT_EQ(layout.audioTracks().size(), 2u);
+    // An image holds every sector up to its data track: the last audio track is read to
+    // there, while the IDs still count the session's end.
+    const rip::DiscLayout image = rip::layoutFromToc(1, {0, 10000, 30000}, {true, true, false}, {}, 40000, true);
+    EXPECT_EQ(image.audioEnd, 30000 - 11400);
+    EXPECT_EQ(image.tracks[1].end, 30000);
+    // A last audio track shorter than the gap: no session gap to leave out.
+    const rip::DiscLayout short_ = rip::layoutFromToc(1, {0, 10000, 15000}, {true, true, false}, {}, 20000);
+    EXPECT_EQ(short_.audioEnd, 15000);
+    EXPECT_EQ(short_.tracks[1].end, 15000);
     // Audio to the end: the lead-out.
     const rip::DiscLayout plain = rip::layoutFromToc(1, {0, 10000}, {true, true}, {}, 40000);
     EXPECT_EQ(plain.audioEnd, 40000);
