@@ -1,6 +1,8 @@
 #include "rip/rip_dialog.h"
 
 #include <atomic>
+#include <initializer_list>
+#include <string_view>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -47,6 +49,14 @@ namespace id = ripDialogId;
 constexpr std::uint32_t progressTimer = 1;
 constexpr std::uint32_t progressPeriodMs = 200;
 const char* const caption = TRANSLATABLE("DLG_RIP", "Rip disc");
+const char* const trackProgressFormat = TRANSLATABLE("DLG_RIP", "Track %d of %zu (%s): %d %%");
+const char* const overallProgressFormat = TRANSLATABLE("DLG_RIP", "All: %d %%, %.1f\xC3\x97 real time, %s left");
+
+// A text of the dialog in the user's language (UTF-8), each "%s" filled with the next
+// of `parts` (UTF-8 paths, reasons and numbers).
+std::string said(const char* english, std::initializer_list<std::string_view> parts = {}) {
+    return codepage::toUtf8(codepage::formatStored(plat::translate("DLG_RIP", english), parts));
+}
 
 // The rip the open dialog runs: set up by ripDiscCommand, read and written by the
 // dialog on the window's thread; the worker writes only what the mutex guards and
@@ -93,20 +103,25 @@ plat::DialogTemplate ripTemplate() {
         control(ControlKind::leftText, none, TRANSLATABLE("DLG_RIP", "File &names:"), 8, 47, 64, 8),
         control(ControlKind::edit, id::pattern, "", 76, 45, 176, 13, field),
         control(ControlKind::groupBox, none, TRANSLATABLE("DLG_RIP", "Format"), 8, 62, 244, 38),
-        control(ControlKind::autoRadioButton, id::perTrack, TRANSLATABLE("DLG_RIP", "One FLAC file per &track"), 16, 75, 150, 10,
+        control(ControlKind::autoRadioButton, id::perTrack, TRANSLATABLE("DLG_RIP", "One FLAC file per &track"),
+                16, 75, 150, 10,
                 cs::group | cs::tabStop),
-        control(ControlKind::autoRadioButton, id::single, TRANSLATABLE("DLG_RIP", "One FLAC file and a &cue sheet"), 16, 87, 150, 10),
+        control(ControlKind::autoRadioButton, id::single, TRANSLATABLE("DLG_RIP", "One FLAC file and a &cue sheet"),
+                16, 87, 150, 10),
         control(ControlKind::leftText, none, TRANSLATABLE("DLG_RIP", "FLAC &level (0-8):"), 8, 106, 70, 8, cs::group),
         control(ControlKind::edit, id::level, "", 80, 104, 20, 13, field),
         control(ControlKind::leftText, none, TRANSLATABLE("DLG_RIP", "Drive's read &offset:"), 116, 106, 86, 8),
         control(ControlKind::edit, id::offset, "", 204, 104, 48, 13, field),
-        control(ControlKind::autoCheckBox, id::testAndCopy, TRANSLATABLE("DLG_RIP", "T&est and copy (read every track twice)"), 8, 122, 200, 10,
+        control(ControlKind::autoCheckBox, id::testAndCopy, TRANSLATABLE("DLG_RIP", "T&est and copy (read every track twice)"),
+                8, 122, 200, 10,
                 cs::tabStop),
-        control(ControlKind::autoCheckBox, id::burst, TRANSLATABLE("DLG_RIP", "&Burst mode (a drive read without paranoia's checks)"), 8, 134, 220, 10,
+        control(ControlKind::autoCheckBox, id::burst, TRANSLATABLE("DLG_RIP", "&Burst mode (a drive read without paranoia's checks)"),
+                8, 134, 220, 10,
                 cs::tabStop),
         control(ControlKind::leftText, id::trackProgress, "", 8, 150, 244, 8),
         control(ControlKind::leftText, id::overallProgress, "", 8, 160, 244, 8),
-        control(ControlKind::defaultPushButton, id::rip, TRANSLATABLE("DLG_RIP", "&Rip"), 140, 176, 52, 14, cs::tabStop),
+        control(ControlKind::defaultPushButton, id::rip, TRANSLATABLE("DLG_RIP", "&Rip"),
+                140, 176, 52, 14, cs::tabStop),
         control(ControlKind::pushButton, id::cancel, TRANSLATABLE("DLG_RIP", "Cancel"), 200, 176, 52, 14, cs::tabStop),
     };
     return t;
@@ -247,19 +262,21 @@ bool readChoices(plat::WindowHandle dialog) {
         plat::setFocus(plat::dialogItem(dialog, control));
         return false;
     };
-    if (choice.folder.empty()) return refuse(id::folder, "Name the folder to rip the disc to.");
+    if (choice.folder.empty()) return refuse(id::folder, said(TRANSLATABLE("DLG_RIP", "Name the folder to rip the disc to.")));
     if (level.size() != 1 || level[0] < '0' || level[0] > '8')
-        return refuse(id::level, "The FLAC level is a number from 0 (fastest) to 8 (smallest files).");
+        return refuse(id::level,
+                      said(TRANSLATABLE("DLG_RIP", "The FLAC level is a number from 0 (fastest) to 8 (smallest files).")));
     choice.level = level[0] - '0';
     if (!parseReadOffset(typed(dialog, id::offset), choice.offset))
-        return refuse(id::offset, "The read offset is a number of samples from -5880 to +5880, such as +6.");
+        return refuse(id::offset, said(TRANSLATABLE(
+                                      "DLG_RIP", "The read offset is a number of samples from -5880 to +5880, such as +6.")));
     std::string error;
     std::string path;
     if (!expandNamePattern(choice.singleFile ? choice.singlePattern : choice.pattern, NameFields{}, path, error))
-        return refuse(id::pattern, "The file names cannot be made: " + error + ".");
+        return refuse(id::pattern, said(TRANSLATABLE("DLG_RIP", "The file names cannot be made: %s."), {error}));
     s.settings = choice;
     if (!writeRipSettings(s.iniPath, s.settings))
-        tell(dialog, "The rip's settings could not be kept in " + s.iniPath + "; the rip goes on.",
+        tell(dialog, said(TRANSLATABLE("DLG_RIP", "The rip's settings could not be kept in %s; the rip goes on."), {s.iniPath}),
              plat::MessageBoxIcon::information);
     return true;
 }
@@ -268,7 +285,8 @@ void onRip(plat::WindowHandle dialog) {
     Session& s = *session;
     if (s.worker.joinable() || !readChoices(dialog)) return;
     for (std::uint16_t control : inputs) plat::enableWindow(plat::dialogItem(dialog, control), false);
-    plat::setDialogItemText(dialog, id::trackProgress, "Opening the disc and asking AccurateRip ...");
+    plat::setDialogItemText(dialog, id::trackProgress,
+                            shown(said(TRANSLATABLE("DLG_RIP", "Opening the disc and asking AccurateRip ..."))));
     plat::setDialogItemText(dialog, id::overallProgress, "");
     RipOptions options;
     options.outputDir = s.settings.folder;
@@ -303,27 +321,31 @@ std::string summary(const Session& s) {
     const std::string folder = s.settings.folder;
     switch (r.outcome) {
     case RipResult::Outcome::done: {
-        std::string text = "The disc was ripped to " + folder + ": " + std::to_string(done) +
-                           (done == 1 ? " track" : " tracks") + ".\n";
+        const std::string count = std::to_string(done);
+        std::string text = done == 1 ? said(TRANSLATABLE("DLG_RIP", "The disc was ripped to %s: 1 track."), {folder})
+                                     : said(TRANSLATABLE("DLG_RIP", "The disc was ripped to %s: %s tracks."), {folder, count});
+        text += "\n";
         if (s.answer.status == AccurateRipAnswer::Status::found)
-            text += "AccurateRip: " + std::to_string(accurate) + " of " + std::to_string(r.tracks.size()) +
-                    " tracks accurately ripped.";
+            text += said(TRANSLATABLE("DLG_RIP", "AccurateRip: %s of %s tracks accurately ripped."),
+                         {std::to_string(accurate), std::to_string(r.tracks.size())});
         else if (s.answer.status == AccurateRipAnswer::Status::notInDatabase)
-            text += "AccurateRip: the disc is not in the database.";
+            text += said(TRANSLATABLE("DLG_RIP", "AccurateRip: the disc is not in the database."));
         else if (s.answer.status == AccurateRipAnswer::Status::failed)
-            text += "AccurateRip could not be asked: " + s.answer.detail + ".";
+            text += said(TRANSLATABLE("DLG_RIP", "AccurateRip could not be asked: %s."), {s.answer.detail});
         else
-            text += "AccurateRip was not asked (online lookups are not allowed in Options).";
-        return text + "\nThe log: " + r.logPath;
+            text += said(TRANSLATABLE("DLG_RIP", "AccurateRip was not asked (online lookups are not allowed in Options)."));
+        return text + "\n" + said(TRANSLATABLE("DLG_RIP", "The log: %s"), {r.logPath});
     }
     case RipResult::Outcome::cancelled:
-        return "The rip was cancelled. " +
-               (done > 0 ? "The " + std::to_string(done) + " tracks finished are kept in " + folder + "."
-                         : std::string("Nothing was kept."));
+        return said(TRANSLATABLE("DLG_RIP", "The rip was cancelled.")) + " " +
+               (done > 0 ? said(TRANSLATABLE("DLG_RIP", "The %s tracks finished are kept in %s."), {std::to_string(done), folder})
+                         : said(TRANSLATABLE("DLG_RIP", "Nothing was kept.")));
     case RipResult::Outcome::failed: break;
     }
-    return "The disc could not be ripped: " + r.error + "." +
-           (done > 0 ? " The " + std::to_string(done) + " tracks finished are kept in " + folder + "." : "");
+    return said(TRANSLATABLE("DLG_RIP", "The disc could not be ripped: %s."), {r.error}) +
+           (done > 0 ? " " + said(TRANSLATABLE("DLG_RIP", "The %s tracks finished are kept in %s."),
+                                  {std::to_string(done), folder})
+                     : "");
 }
 
 void onTimer(plat::WindowHandle dialog) {
@@ -338,10 +360,12 @@ void onTimer(plat::WindowHandle dialog) {
     }
     if (reading && !s.cancel.load()) {
         char track[128], overall[128];
-        std::snprintf(track, sizeof track, "Track %d of %zu (%s): %d %%", p.trackNumber, p.trackCount, p.pass,
-                      int(p.trackFraction * 100));
-        std::snprintf(overall, sizeof overall, "All: %d %%, %.1f\xC3\x97 real time, %s left", int(p.overallFraction * 100),
-                      p.speed, minutesAndSeconds(p.secondsLeft).c_str());
+        // Translated formats keep these conversions (the platform checks).
+        std::snprintf(track, sizeof track, plat::translate("DLG_RIP", trackProgressFormat).c_str(),
+                      p.trackNumber, p.trackCount, p.pass, int(p.trackFraction * 100));
+        std::snprintf(overall, sizeof overall,
+                      plat::translate("DLG_RIP", overallProgressFormat).c_str(),
+                      int(p.overallFraction * 100), p.speed, minutesAndSeconds(p.secondsLeft).c_str());
         plat::setDialogItemText(dialog, id::trackProgress, track);
         plat::setDialogItemText(dialog, id::overallProgress, overall);
     }
@@ -361,7 +385,7 @@ void onCancel(plat::WindowHandle dialog) {
     }
     // The worker stops at its next read; the timer closes the dialog once it has.
     s.cancel.store(true);
-    plat::setDialogItemText(dialog, id::trackProgress, "Cancelling ...");
+    plat::setDialogItemText(dialog, id::trackProgress, shown(said(TRANSLATABLE("DLG_RIP", "Cancelling ..."))));
     plat::enableWindow(plat::dialogItem(dialog, id::cancel), false);
 }
 
@@ -394,14 +418,14 @@ void ripDiscCommand() {
     Session s;
     std::string error;
     if (!configuredRipSource(config, plat::defaultDemoImagePath(), s.spec, error)) {
-        tell(owner, "The disc cannot be ripped: " + error + ".", plat::MessageBoxIcon::stop);
+        tell(owner, said(TRANSLATABLE("DLG_RIP", "The disc cannot be ripped: %s."), {error}), plat::MessageBoxIcon::stop);
         return;
     }
     if (workingCopyEmpty()) {
         const int answer = plat::messageBox(
             owner,
-            "The disc has no titles.\n\nLook them up online before ripping? (No names the tracks \"Track 1\", "
-            "\"Track 2\" and so on.)",
+            shown(said(TRANSLATABLE("DLG_RIP", "The disc has no titles.\n\nLook them up online before ripping? (No "
+                                               "names the tracks \"Track 1\", \"Track 2\" and so on.)"))),
             plat::translate("DLG_RIP", caption), plat::MessageBoxButtons::yesNoCancel, plat::MessageBoxIcon::question);
         if (answer == plat::answer::cancel) return;
         if (answer == plat::answer::yes) lookUpTitlesCommand();

@@ -197,6 +197,98 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Name the folder to rip the disc to.</source>
+        <translation>Nennen Sie den Ordner, in den die CD gerippt wird.</translation>
+    </message>
+    <message>
+        <source>The FLAC level is a number from 0 (fastest) to 8 (smallest files).</source>
+        <translation>Die FLAC-Stufe ist eine Zahl von 0 (am schnellsten) bis 8 (kleinste Dateien).</translation>
+    </message>
+    <message>
+        <source>The read offset is a number of samples from -5880 to +5880, such as +6.</source>
+        <translation>Der Leseversatz ist eine Anzahl Samples von -5880 bis +5880, etwa +6.</translation>
+    </message>
+    <message>
+        <source>The file names cannot be made: %s.</source>
+        <translation>Die Dateinamen lassen sich nicht bilden: %s.</translation>
+    </message>
+    <message>
+        <source>The rip's settings could not be kept in %s; the rip goes on.</source>
+        <translation>Die Einstellungen des Rippens konnten nicht in %s gespeichert werden; das Rippen geht weiter.</translation>
+    </message>
+    <message>
+        <source>Opening the disc and asking AccurateRip ...</source>
+        <translation>CD wird geöffnet und AccurateRip gefragt ...</translation>
+    </message>
+    <message>
+        <source>The disc was ripped to %s: 1 track.</source>
+        <translation>Die CD wurde nach %s gerippt: 1 Titel.</translation>
+    </message>
+    <message>
+        <source>The disc was ripped to %s: %s tracks.</source>
+        <translation>Die CD wurde nach %s gerippt: %s Titel.</translation>
+    </message>
+    <message>
+        <source>AccurateRip: %s of %s tracks accurately ripped.</source>
+        <translation>AccurateRip: %s von %s Titeln fehlerfrei gerippt.</translation>
+    </message>
+    <message>
+        <source>AccurateRip: the disc is not in the database.</source>
+        <translation>AccurateRip: Die CD ist nicht in der Datenbank.</translation>
+    </message>
+    <message>
+        <source>AccurateRip could not be asked: %s.</source>
+        <translation>AccurateRip konnte nicht gefragt werden: %s.</translation>
+    </message>
+    <message>
+        <source>AccurateRip was not asked (online lookups are not allowed in Options).</source>
+        <translation>AccurateRip wurde nicht gefragt (Online-Abfragen sind in den Optionen nicht erlaubt).</translation>
+    </message>
+    <message>
+        <source>The log: %s</source>
+        <translation>Das Protokoll: %s</translation>
+    </message>
+    <message>
+        <source>The rip was cancelled.</source>
+        <translation>Das Rippen wurde abgebrochen.</translation>
+    </message>
+    <message>
+        <source>The %s tracks finished are kept in %s.</source>
+        <translation>Die %s fertigen Titel bleiben in %s.</translation>
+    </message>
+    <message>
+        <source>Nothing was kept.</source>
+        <translation>Nichts wurde behalten.</translation>
+    </message>
+    <message>
+        <source>The disc could not be ripped: %s.</source>
+        <translation>Die CD konnte nicht gerippt werden: %s.</translation>
+    </message>
+    <message>
+        <source>Cancelling ...</source>
+        <translation>Wird abgebrochen ...</translation>
+    </message>
+    <message>
+        <source>The disc cannot be ripped: %s.</source>
+        <translation>Die CD kann nicht gerippt werden: %s.</translation>
+    </message>
+    <message>
+        <source>The disc has no titles.
+
+Look them up online before ripping? (No names the tracks "Track 1", "Track 2" and so on.)</source>
+        <translation>Die CD hat keine Titel.
+
+Vor dem Rippen online nachschlagen? (Nein benennt die Titel "Track 1", "Track 2" und so weiter.)</translation>
+    </message>
+    <message>
+        <source>Track %d of %zu (%s): %d %%</source>
+        <translation>Titel %d von %zu (%s): %d %%</translation>
+    </message>
+    <message>
+        <source>All: %d %%, %.1f× real time, %s left</source>
+        <translation>Gesamt: %d %%, %.1f× Echtzeit, noch %s</translation>
+    </message>
 </context>
 <context>
     <name>DLG_START_OPTIONS</name>
@@ -535,14 +627,6 @@
     <message>
         <source>, repeat</source>
         <translation>, Wiederholen</translation>
-    </message>
-    <message>
-        <source>Track %d title</source>
-        <translation>Name von Titel %d</translation>
-    </message>
-    <message>
-        <source>Pages of track titles</source>
-        <translation>Seiten der Titelnamen</translation>
     </message>
 </context>
 <context>

@@ -197,6 +197,98 @@
         <source>Cancel</source>
         <translation>Cancelar</translation>
     </message>
+    <message>
+        <source>Name the folder to rip the disc to.</source>
+        <translation>Indique la carpeta a la que extraer el disco.</translation>
+    </message>
+    <message>
+        <source>The FLAC level is a number from 0 (fastest) to 8 (smallest files).</source>
+        <translation>El nivel FLAC es un número de 0 (el más rápido) a 8 (los archivos más pequeños).</translation>
+    </message>
+    <message>
+        <source>The read offset is a number of samples from -5880 to +5880, such as +6.</source>
+        <translation>El desplazamiento de lectura es un número de muestras de -5880 a +5880, como +6.</translation>
+    </message>
+    <message>
+        <source>The file names cannot be made: %s.</source>
+        <translation>No se pueden formar los nombres de archivo: %s.</translation>
+    </message>
+    <message>
+        <source>The rip's settings could not be kept in %s; the rip goes on.</source>
+        <translation>No se pudo guardar la configuración de la extracción en %s; la extracción continúa.</translation>
+    </message>
+    <message>
+        <source>Opening the disc and asking AccurateRip ...</source>
+        <translation>Abriendo el disco y consultando AccurateRip ...</translation>
+    </message>
+    <message>
+        <source>The disc was ripped to %s: 1 track.</source>
+        <translation>El disco se extrajo en %s: 1 pista.</translation>
+    </message>
+    <message>
+        <source>The disc was ripped to %s: %s tracks.</source>
+        <translation>El disco se extrajo en %s: %s pistas.</translation>
+    </message>
+    <message>
+        <source>AccurateRip: %s of %s tracks accurately ripped.</source>
+        <translation>AccurateRip: %s de %s pistas extraídas con exactitud.</translation>
+    </message>
+    <message>
+        <source>AccurateRip: the disc is not in the database.</source>
+        <translation>AccurateRip: el disco no está en la base de datos.</translation>
+    </message>
+    <message>
+        <source>AccurateRip could not be asked: %s.</source>
+        <translation>No se pudo consultar AccurateRip: %s.</translation>
+    </message>
+    <message>
+        <source>AccurateRip was not asked (online lookups are not allowed in Options).</source>
+        <translation>No se consultó AccurateRip (las búsquedas en línea no están permitidas en Opciones).</translation>
+    </message>
+    <message>
+        <source>The log: %s</source>
+        <translation>El registro: %s</translation>
+    </message>
+    <message>
+        <source>The rip was cancelled.</source>
+        <translation>Se canceló la extracción.</translation>
+    </message>
+    <message>
+        <source>The %s tracks finished are kept in %s.</source>
+        <translation>Las %s pistas terminadas se conservan en %s.</translation>
+    </message>
+    <message>
+        <source>Nothing was kept.</source>
+        <translation>No se conservó nada.</translation>
+    </message>
+    <message>
+        <source>The disc could not be ripped: %s.</source>
+        <translation>No se pudo extraer el disco: %s.</translation>
+    </message>
+    <message>
+        <source>Cancelling ...</source>
+        <translation>Cancelando ...</translation>
+    </message>
+    <message>
+        <source>The disc cannot be ripped: %s.</source>
+        <translation>No se puede extraer el disco: %s.</translation>
+    </message>
+    <message>
+        <source>The disc has no titles.
+
+Look them up online before ripping? (No names the tracks "Track 1", "Track 2" and so on.)</source>
+        <translation>El disco no tiene títulos.
+
+¿Buscarlos en línea antes de extraer? (No nombra las pistas "Track 1", "Track 2", etc.)</translation>
+    </message>
+    <message>
+        <source>Track %d of %zu (%s): %d %%</source>
+        <translation>Pista %d de %zu (%s): %d %%</translation>
+    </message>
+    <message>
+        <source>All: %d %%, %.1f× real time, %s left</source>
+        <translation>Total: %d %%, %.1f× tiempo real, quedan %s</translation>
+    </message>
 </context>
 <context>
     <name>DLG_START_OPTIONS</name>
@@ -535,14 +627,6 @@
     <message>
         <source>, repeat</source>
         <translation>, repetir</translation>
-    </message>
-    <message>
-        <source>Track %d title</source>
-        <translation>Título de la pista %d</translation>
-    </message>
-    <message>
-        <source>Pages of track titles</source>
-        <translation>Páginas de títulos de pista</translation>
     </message>
 </context>
 <context>

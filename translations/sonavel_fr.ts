@@ -197,6 +197,98 @@
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message>
+        <source>Name the folder to rip the disc to.</source>
+        <translation>Indiquez le dossier où extraire le disque.</translation>
+    </message>
+    <message>
+        <source>The FLAC level is a number from 0 (fastest) to 8 (smallest files).</source>
+        <translation>Le niveau FLAC est un nombre de 0 (le plus rapide) à 8 (les plus petits fichiers).</translation>
+    </message>
+    <message>
+        <source>The read offset is a number of samples from -5880 to +5880, such as +6.</source>
+        <translation>Le décalage de lecture est un nombre d'échantillons de -5880 à +5880, par exemple +6.</translation>
+    </message>
+    <message>
+        <source>The file names cannot be made: %s.</source>
+        <translation>Les noms de fichiers ne peuvent pas être formés : %s.</translation>
+    </message>
+    <message>
+        <source>The rip's settings could not be kept in %s; the rip goes on.</source>
+        <translation>Les réglages de l'extraction n'ont pas pu être conservés dans %s ; l'extraction continue.</translation>
+    </message>
+    <message>
+        <source>Opening the disc and asking AccurateRip ...</source>
+        <translation>Ouverture du disque et interrogation d'AccurateRip ...</translation>
+    </message>
+    <message>
+        <source>The disc was ripped to %s: 1 track.</source>
+        <translation>Le disque a été extrait dans %s : 1 piste.</translation>
+    </message>
+    <message>
+        <source>The disc was ripped to %s: %s tracks.</source>
+        <translation>Le disque a été extrait dans %s : %s pistes.</translation>
+    </message>
+    <message>
+        <source>AccurateRip: %s of %s tracks accurately ripped.</source>
+        <translation>AccurateRip : %s pistes sur %s extraites avec exactitude.</translation>
+    </message>
+    <message>
+        <source>AccurateRip: the disc is not in the database.</source>
+        <translation>AccurateRip : le disque n'est pas dans la base de données.</translation>
+    </message>
+    <message>
+        <source>AccurateRip could not be asked: %s.</source>
+        <translation>AccurateRip n'a pas pu être interrogé : %s.</translation>
+    </message>
+    <message>
+        <source>AccurateRip was not asked (online lookups are not allowed in Options).</source>
+        <translation>AccurateRip n'a pas été interrogé (les recherches en ligne ne sont pas permises dans Options).</translation>
+    </message>
+    <message>
+        <source>The log: %s</source>
+        <translation>Le journal : %s</translation>
+    </message>
+    <message>
+        <source>The rip was cancelled.</source>
+        <translation>L'extraction a été annulée.</translation>
+    </message>
+    <message>
+        <source>The %s tracks finished are kept in %s.</source>
+        <translation>Les %s pistes terminées sont conservées dans %s.</translation>
+    </message>
+    <message>
+        <source>Nothing was kept.</source>
+        <translation>Rien n'a été conservé.</translation>
+    </message>
+    <message>
+        <source>The disc could not be ripped: %s.</source>
+        <translation>Le disque n'a pas pu être extrait : %s.</translation>
+    </message>
+    <message>
+        <source>Cancelling ...</source>
+        <translation>Annulation ...</translation>
+    </message>
+    <message>
+        <source>The disc cannot be ripped: %s.</source>
+        <translation>Le disque ne peut pas être extrait : %s.</translation>
+    </message>
+    <message>
+        <source>The disc has no titles.
+
+Look them up online before ripping? (No names the tracks "Track 1", "Track 2" and so on.)</source>
+        <translation>Le disque n'a pas de titres.
+
+Les rechercher en ligne avant l'extraction ? (Non nomme les pistes « Track 1 », « Track 2 », etc.)</translation>
+    </message>
+    <message>
+        <source>Track %d of %zu (%s): %d %%</source>
+        <translation>Piste %d sur %zu (%s) : %d %%</translation>
+    </message>
+    <message>
+        <source>All: %d %%, %.1f× real time, %s left</source>
+        <translation>Total : %d %%, %.1f× le temps réel, reste %s</translation>
+    </message>
 </context>
 <context>
     <name>DLG_START_OPTIONS</name>
@@ -535,14 +627,6 @@
     <message>
         <source>, repeat</source>
         <translation>, répétition</translation>
-    </message>
-    <message>
-        <source>Track %d title</source>
-        <translation>Titre de la piste %d</translation>
-    </message>
-    <message>
-        <source>Pages of track titles</source>
-        <translation>Pages des titres des pistes</translation>
     </message>
 </context>
 <context>

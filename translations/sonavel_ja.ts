@@ -197,6 +197,98 @@
         <source>Cancel</source>
         <translation>キャンセル</translation>
     </message>
+    <message>
+        <source>Name the folder to rip the disc to.</source>
+        <translation>リッピング先のフォルダーを指定してください。</translation>
+    </message>
+    <message>
+        <source>The FLAC level is a number from 0 (fastest) to 8 (smallest files).</source>
+        <translation>FLAC レベルは 0 (最速) から 8 (最小のファイル) までの数です。</translation>
+    </message>
+    <message>
+        <source>The read offset is a number of samples from -5880 to +5880, such as +6.</source>
+        <translation>読み取りオフセットは -5880 から +5880 までのサンプル数です (+6 など)。</translation>
+    </message>
+    <message>
+        <source>The file names cannot be made: %s.</source>
+        <translation>ファイル名を作れません: %s。</translation>
+    </message>
+    <message>
+        <source>The rip's settings could not be kept in %s; the rip goes on.</source>
+        <translation>リッピングの設定を %s に保存できませんでした。リッピングは続行します。</translation>
+    </message>
+    <message>
+        <source>Opening the disc and asking AccurateRip ...</source>
+        <translation>ディスクを開いて AccurateRip に問い合わせています ...</translation>
+    </message>
+    <message>
+        <source>The disc was ripped to %s: 1 track.</source>
+        <translation>ディスクを %s にリッピングしました: 1 トラック。</translation>
+    </message>
+    <message>
+        <source>The disc was ripped to %s: %s tracks.</source>
+        <translation>ディスクを %s にリッピングしました: %s トラック。</translation>
+    </message>
+    <message>
+        <source>AccurateRip: %s of %s tracks accurately ripped.</source>
+        <translation>AccurateRip: %s / %s トラックを正確にリッピングしました。</translation>
+    </message>
+    <message>
+        <source>AccurateRip: the disc is not in the database.</source>
+        <translation>AccurateRip: ディスクはデータベースにありません。</translation>
+    </message>
+    <message>
+        <source>AccurateRip could not be asked: %s.</source>
+        <translation>AccurateRip に問い合わせできませんでした: %s。</translation>
+    </message>
+    <message>
+        <source>AccurateRip was not asked (online lookups are not allowed in Options).</source>
+        <translation>AccurateRip には問い合わせていません (オプションでオンライン検索が許可されていません)。</translation>
+    </message>
+    <message>
+        <source>The log: %s</source>
+        <translation>ログ: %s</translation>
+    </message>
+    <message>
+        <source>The rip was cancelled.</source>
+        <translation>リッピングを取り消しました。</translation>
+    </message>
+    <message>
+        <source>The %s tracks finished are kept in %s.</source>
+        <translation>完了した %s トラックは %s に残されています。</translation>
+    </message>
+    <message>
+        <source>Nothing was kept.</source>
+        <translation>何も残していません。</translation>
+    </message>
+    <message>
+        <source>The disc could not be ripped: %s.</source>
+        <translation>ディスクをリッピングできませんでした: %s。</translation>
+    </message>
+    <message>
+        <source>Cancelling ...</source>
+        <translation>取り消しています ...</translation>
+    </message>
+    <message>
+        <source>The disc cannot be ripped: %s.</source>
+        <translation>ディスクをリッピングできません: %s。</translation>
+    </message>
+    <message>
+        <source>The disc has no titles.
+
+Look them up online before ripping? (No names the tracks "Track 1", "Track 2" and so on.)</source>
+        <translation>ディスクにタイトルがありません。
+
+リッピングの前にオンラインで検索しますか? (いいえを選ぶと、トラック名は "Track 1"、"Track 2" などになります。)</translation>
+    </message>
+    <message>
+        <source>Track %d of %zu (%s): %d %%</source>
+        <translation>トラック %d / %zu (%s): %d %%</translation>
+    </message>
+    <message>
+        <source>All: %d %%, %.1f× real time, %s left</source>
+        <translation>全体: %d %%、実時間の %.1f 倍、残り %s</translation>
+    </message>
 </context>
 <context>
     <name>DLG_START_OPTIONS</name>
@@ -535,14 +627,6 @@
     <message>
         <source>, repeat</source>
         <translation>、リピート</translation>
-    </message>
-    <message>
-        <source>Track %d title</source>
-        <translation>トラック %d のタイトル</translation>
-    </message>
-    <message>
-        <source>Pages of track titles</source>
-        <translation>トラック タイトルのページ</translation>
     </message>
 </context>
 <context>
