@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QFont>
 
+#include <clocale>
 
 #include "platform/accessible_internal.h"
 #include "platform/core_state.h"
@@ -22,6 +23,9 @@ char* fallbackArgv[] = {fallbackName, nullptr};
 
 void createApplication(int& argc, char** argv) {
     application = new QApplication(argc, argv);
+    // Qt took the user's locale for the C library too: numbers the program prints into
+    // its files (the rip log's "98.5 %") and reads back keep their point in any language.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
     QFont::insertSubstitutions("MS Sans Serif", {"Liberation Sans", "DejaVu Sans", "Nimbus Sans", "Arial"});
     QFont::insertSubstitutions("Helv", {"Liberation Sans", "DejaVu Sans", "Nimbus Sans"});

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QXmlStreamReader>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -308,4 +309,14 @@ TEST_P(MenusInEachLanguage, TitleAreaLabelsShowTheirWholeWord) {
         EXPECT_GE(field.width(), 120);
     }
     EXPECT_EQ(labels, 12);
+}
+
+// The program's files keep the point in numbers whatever the language: the C library's
+// numbers stay those of the "C" locale once the platform has started (Qt took the user's).
+TEST(TranslationLanguages, NumbersKeepTheirPointInTheProgramsOwnPrinting) {
+    plat::initializePlatform();
+    EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 98.5);
+    EXPECT_STREQ(text, "98.5");
 }
