@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace plat::internal {
 namespace {
@@ -60,12 +61,25 @@ int rightLimit(const std::vector<std::pair<ControlKind, QWidget*>>& controls, QW
 }  // namespace
 
 int fitDialogTexts(const std::vector<std::pair<ControlKind, QWidget*>>& controls, int width) {
+    std::map<QWidget*, QRect> before;
+    for (const auto& [kind, control] : controls) before[control] = control->geometry();
     for (const auto& [kind, control] : controls) {
         if (!isCut(control)) continue;
         const QRect at = control->geometry();
         const int room = rightLimit(controls, control, width) - at.left() + 1;
         const int wanted = std::min(needOf(control).grown, room);
         if (wanted > at.width()) control->resize(wanted, at.height());
+    }
+    // Push buttons of one column (one left edge and width in the template) keep one width.
+    for (const auto& [kind, control] : controls) {
+        if (!qobject_cast<QPushButton*>(control)) continue;
+        int widest = control->width();
+        for (const auto& [otherKind, other] : controls)
+            if (qobject_cast<QPushButton*>(other) && before[other].left() == before[control].left() &&
+                before[other].width() == before[control].width())
+                widest = std::max(widest, other->width());
+        const int room = rightLimit(controls, control, width) - control->x() + 1;
+        if (widest > control->width() && widest <= room) control->resize(widest, control->height());
     }
     double factor = 1.0;
     for (const auto& [kind, control] : controls)
