@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/app/app_paths.h"
+#include "tests/mci/virtual_temp_dir.h"
 #include "tests/support/child_process.h"
 
 using namespace sonavel_test;
@@ -36,8 +37,9 @@ TEST(Language, TheUsersLocaleChoosesIt) {
         {{"LANG=de_DE.UTF-8", "LC_MESSAGES=es_ES.UTF-8"}, "No se puede"},
         {{"LC_MESSAGES=de_DE.UTF-8", "LC_ALL=fr_FR.UTF-8"}, "Aucun disque"},
     };
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "sonavel-language-test";
-    std::filesystem::remove_all(dir);
+    const TempDir temp;  // of this run alone: suites running at once never share it
+    ASSERT_FALSE(temp.path().empty());
+    const std::filesystem::path dir = temp.path();
     std::vector<std::unique_ptr<ChildProcess>> players;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const std::filesystem::path data = dir / std::to_string(i);
@@ -60,7 +62,6 @@ TEST(Language, TheUsersLocaleChoosesIt) {
         player.signal(SIGTERM);
         EXPECT_NE(player.wait(20), -1) << player.output();
     }
-    std::filesystem::remove_all(dir);
 }
 
 // The command line's help too, before any window (the terminal gets UTF-8).

@@ -385,8 +385,10 @@ TEST_F(MediaControl, OpenUriPlaysADiscImageAndRefusesWhatItCannotPlay) {
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
     // The typed titles of the disc before were asked about as it left.
     script_->answerMessageBox(plat::answer::no);
-    tick(2);
+    tick();
     EXPECT_EQ(discToc.trackCount, 5) << "the demo disc's five pieces";
+    ASSERT_TRUE(imagePlaybackBegun()) << "the demo disc is not played";
+    tick();
     EXPECT_EQ(text(get(QStringLiteral("PlaybackStatus"))), "Playing");
 }
 

@@ -27,6 +27,7 @@
 #include "platform/testing.h"
 #include "platform/translation.h"
 #include "platform/window_internal.h"
+#include "tests/mci/virtual_temp_dir.h"
 #include "tests/support/program/program_fixture.h"
 
 using namespace sonavel_test;
@@ -163,8 +164,9 @@ TEST(TranslationFormats, OnlyTheSameConversionsInTheSameOrderMatch) {
 TEST(TranslationFormats, AFormatWithOtherConversionsFallsBackToEnglish) {
     plat::testing::resetPlatform();
     registerStringTable();
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "sonavel-bad-translation";
-    std::filesystem::create_directories(dir);
+    const sonavel_test::TempDir temp;
+    ASSERT_FALSE(temp.path().empty());
+    const std::filesystem::path dir = temp.path();
     std::ofstream(dir / "bad.ts") << R"(<?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
@@ -185,7 +187,6 @@ TEST(TranslationFormats, AFormatWithOtherConversionsFallsBackToEnglish) {
     EXPECT_EQ(plat::loadString(instance, str::tooManyTracks), "Too many tracks selected. Reduce to %d?");
     ASSERT_TRUE(plat::setLanguage(""));
     EXPECT_EQ(plat::loadString(instance, str::error), "Error!");
-    std::filesystem::remove_all(dir);
 }
 
 TEST(TranslationLanguages, ShippedAndChosenByName) {

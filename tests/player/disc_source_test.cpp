@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "player/disc_source.h"
+#include "tests/mci/virtual_temp_dir.h"
 
 namespace {
 
@@ -54,9 +55,9 @@ TEST(DiscSourceOf, AddressesAndPaths) {
 }
 
 TEST(CheckDiscSource, OnlyRegularFilesAreImages) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "sonavel-source-check";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const sonavel_test::TempDir temp;
+    ASSERT_FALSE(temp.path().empty());
+    const std::filesystem::path dir = std::filesystem::path(temp.path()).parent_path();  // no '/' at the end
     std::ofstream(dir / "album.cue") << "FILE \"album.bin\" BINARY\n";
     ASSERT_EQ(::mkfifo((dir / "fifo.cue").c_str(), 0600), 0);
     struct Case {
@@ -77,5 +78,4 @@ TEST(CheckDiscSource, OnlyRegularFilesAreImages) {
         EXPECT_EQ(checkDiscSource(c.source, error), c.error[0] == '\0') << c.source.path << ": " << error;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.source.path << ": " << error;
     }
-    std::filesystem::remove_all(dir);
 }

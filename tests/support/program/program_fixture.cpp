@@ -2,17 +2,22 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "catalog/disc_lookup.h"
 #include "catalog/working_copy.h"
 #include "panel/display.h"
 #include "panel/main_window.h"
 #include "panel/panel_access.h"
+#include "panel/title_area.h"
 #include "platform/app.h"
+#include "platform/mci/cdio_drive.h"
 #include "platform/mci/driver.h"
+#include "platform/mci/playback.h"
 #include "platform/message.h"
 #include "platform/paths.h"
 #include "platform/testing.h"
@@ -39,6 +44,7 @@ plat::DiscDescription discOfTracks(int count, int secondsEach) {
 }
 
 void ProgramFixture::SetUp() {
+    workingDir_ = std::filesystem::current_path().string();
     std::string pattern = (std::filesystem::temp_directory_path() / "sonavel-program-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     dataDir_ = pattern + "/";
@@ -57,6 +63,7 @@ void ProgramFixture::SetUp() {
     display = DisplayState{};
     ::tick = TickState{};
     ::mainWindow = MainWindowState{};
+    titleArea = TitleArea{};  // a test before may have left a later page of titles in view
     catalogDirty = 0;
     clearWorkingCopy();
     for (auto& entry : playOrder) entry = 0;
@@ -78,7 +85,10 @@ void ProgramFixture::TearDown() {
     script_.reset();
     plat::setCurrentClock(nullptr);
     plat::setDataDirectory("");
+    // The program works in its data directory: back to where the test began before it
+    // goes, so that the tests after it (and the programs they start) have one.
     std::error_code ignored;
+    std::filesystem::current_path(workingDir_, ignored);
     std::filesystem::remove_all(dataDir_, ignored);
 }
 
@@ -100,6 +110,17 @@ std::string ProgramFixture::readFile(const std::string& name) const {
 }
 
 void ProgramFixture::tick(int seconds) { plat::testing::advanceTime(1000LL * seconds); }
+
+bool ProgramFixture::imagePlaybackBegun() {
+    auto* drive = dynamic_cast<plat::CdioDrive*>(plat::currentDrive());
+    if (!drive || !drive->playback()) return false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (drive->playback()->firstWriteNs() == 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 void ProgramFixture::insert(const plat::DiscDescription& disc) { drive_->load(disc); }
 

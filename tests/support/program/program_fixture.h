@@ -47,6 +47,11 @@ protected:
     void command(std::uint16_t commandId);
     // Moves the drive's head: plays from `ms` (as another program could) and polls.
     void playFromAndTick(std::int32_t ms);
+    // A disc image plays on threads of their own, in real time, however the virtual
+    // clock moves: waits (up to half a minute, on a loaded machine) until the drive in
+    // use has handed its sink the first frames of the latest play, so that the
+    // position moves with the next tick. False when it never does.
+    bool imagePlaybackBegun();
 
     // Command strings sent since the last call of clearCommands().
     std::vector<std::string> commands() const { return commands_; }
@@ -62,6 +67,7 @@ protected:
 
 private:
     std::string dataDir_;
+    std::string workingDir_;
     std::vector<std::string> commands_;
 };
 
