@@ -29,6 +29,7 @@
 #include "platform/window_internal.h"
 #include "platform/translation.h"
 #include "platform/text_fit.h"
+#include "platform/registered_texts.h"
 #include "platform/translation_internal.h"
 
 namespace plat {
@@ -330,7 +331,9 @@ LResult dialogBoxFromTemplate(const DialogTemplate& englishTemplate, const std::
 
     // Texts longer than the template's room (another language, a wider face) grow their
     // controls, or the dialog.
-    if (const int width = internal::fitDialogTexts(made, box.width()); width != box.width()) {
+    std::vector<QWidget*> widgets;
+    for (const auto& entry : made) widgets.push_back(entry.second);
+    if (const int width = internal::fitDialogTexts(widgets, box.width()); width != box.width()) {
         frame->setFixedSize(width, box.height());
         frame->resize(width, box.height());
     }

@@ -132,6 +132,13 @@ WindowHandle dialogOf(WindowHandle window);
 class QWidget;
 
 // Inside the platform layer only (dialogs, message boxes, file dialogs).
+namespace plat::internal {
+// The context of a dialog template's texts: its name in upper case.
+std::string dialogContext(const std::string& name);
+// `tmpl` with its caption and its controls' texts translated (icons keep their names).
+DialogTemplate translatedTemplate(const DialogTemplate& tmpl, const std::string& name);
+}  // namespace plat::internal
+
 namespace plat::dialog_internal {
 // Fills a dialog's own background with `brush` (nothing: the style's), leaving the
 // colours its edit fields and lists inherit alone.

@@ -1,6 +1,9 @@
 // Inside the windowing core: the Qt side of menus, for the test affordances.
 #pragma once
 
+#include <QString>
+
+#include <string>
 #include <vector>
 
 #include "platform/types.h"
@@ -21,5 +24,11 @@ QAction* barAction(WindowHandle window, std::int32_t position);
 // The popups leading to the item `id` (outermost first) and its position in the last.
 bool findCommandPath(MenuHandle menu, std::uint16_t id, std::vector<MenuHandle>* path, std::int32_t* position);
 void resetMenus();
+
+// A menu item's text before the key shown after its tab ("&Save" of "&Save\tCtrl+S").
+std::string menuLabel(const std::string& text);
+// A menu item's text as the menu shows it: the label translated, the key in the
+// language's names of keys ("Strg+S").
+QString shownMenuText(const std::string& text);
 
 }  // namespace plat::internal

@@ -11,6 +11,7 @@
 #include "platform/text/codepage.h"
 #include "platform/menu.h"
 #include "platform/translation.h"
+#include "platform/registered_texts.h"
 #include "platform/translation_internal.h"
 
 namespace plat {

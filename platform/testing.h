@@ -15,9 +15,6 @@ namespace plat::testing {
 // restores the cursor, forgets classes and resources and shows texts in English: a
 // fresh platform.
 void resetPlatform();
-// Shows texts as the Qt Linguist file `qmFile` translates them (setLanguage("") ends it);
-// false when it cannot be read.
-bool useTranslationFile(const std::string& qmFile);
 
 // Lets Qt deliver what is pending (input, paint and show events) without running the
 // program's loop.

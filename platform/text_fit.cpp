@@ -45,14 +45,14 @@ bool isCut(QWidget* control) { return needOf(control).shows > control->width(); 
 
 // How far `control` may reach to the right: the next control beside it, the group box
 // around it, the dialog's edge.
-int rightLimit(const std::vector<std::pair<ControlKind, QWidget*>>& controls, QWidget* control, int width) {
+int rightLimit(const std::vector<QWidget*>& controls, QWidget* control, int width) {
     const QRect mine = control->geometry();
     int limit = width - 2;
-    for (const auto& [kind, other] : controls) {
+    for (QWidget* other : controls) {
         if (other == control) continue;
         const QRect g = other->geometry();
         if (g.bottom() < mine.top() || g.top() > mine.bottom()) continue;
-        if (kind == ControlKind::groupBox && g.contains(mine)) limit = std::min(limit, g.right() - 3);
+        if (qobject_cast<QGroupBox*>(other) && g.contains(mine)) limit = std::min(limit, g.right() - 3);
         else if (g.left() > mine.left()) limit = std::min(limit, g.left() - 2);
     }
     return limit;
@@ -60,10 +60,10 @@ int rightLimit(const std::vector<std::pair<ControlKind, QWidget*>>& controls, QW
 
 }  // namespace
 
-int fitDialogTexts(const std::vector<std::pair<ControlKind, QWidget*>>& controls, int width) {
+int fitDialogTexts(const std::vector<QWidget*>& controls, int width) {
     std::map<QWidget*, QRect> before;
-    for (const auto& [kind, control] : controls) before[control] = control->geometry();
-    for (const auto& [kind, control] : controls) {
+    for (QWidget* control : controls) before[control] = control->geometry();
+    for (QWidget* control : controls) {
         if (!isCut(control)) continue;
         const QRect at = control->geometry();
         const int room = rightLimit(controls, control, width) - at.left() + 1;
@@ -71,10 +71,10 @@ int fitDialogTexts(const std::vector<std::pair<ControlKind, QWidget*>>& controls
         if (wanted > at.width()) control->resize(wanted, at.height());
     }
     // Push buttons of one column (one left edge and width in the template) keep one width.
-    for (const auto& [kind, control] : controls) {
+    for (QWidget* control : controls) {
         if (!qobject_cast<QPushButton*>(control)) continue;
         int widest = control->width();
-        for (const auto& [otherKind, other] : controls)
+        for (QWidget* other : controls)
             if (qobject_cast<QPushButton*>(other) && before[other].left() == before[control].left() &&
                 before[other].width() == before[control].width())
                 widest = std::max(widest, other->width());
@@ -82,13 +82,13 @@ int fitDialogTexts(const std::vector<std::pair<ControlKind, QWidget*>>& controls
         if (widest > control->width() && widest <= room) control->resize(widest, control->height());
     }
     double factor = 1.0;
-    for (const auto& [kind, control] : controls)
+    for (QWidget* control : controls)
         if (isCut(control) && control->width() > 0)
             factor = std::max(factor, double(needOf(control).grown) / control->width());
     if (factor == 1.0) return width;
     factor = std::min(factor, 3.0);
     auto scaled = [factor](int x) { return int(std::ceil(x * factor)); };
-    for (const auto& [kind, control] : controls) {
+    for (QWidget* control : controls) {
         const QRect g = control->geometry();
         const int left = scaled(g.left());
         control->setGeometry(left, g.top(), scaled(g.left() + g.width()) - left, g.height());

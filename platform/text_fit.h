@@ -2,10 +2,7 @@
 // in another language, grow; nothing changes where every text fits.
 #pragma once
 
-#include <utility>
 #include <vector>
-
-#include "platform/dialog.h"
 
 class QLabel;
 class QWidget;
@@ -17,7 +14,7 @@ namespace plat::internal {
 // to the next control, the group box around it or the dialog's edge); when that is not
 // enough, the whole dialog is widened, every position and width in proportion, until
 // the widest need is met. Returns the dialog's client width.
-int fitDialogTexts(const std::vector<std::pair<ControlKind, QWidget*>>& controls, int width);
+int fitDialogTexts(const std::vector<QWidget*>& controls, int width);
 
 // A label whose text is cut widens to the right over the start of the control it
 // labels (its buddy, to its right), which keeps its right edge and at least half its

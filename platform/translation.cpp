@@ -8,11 +8,9 @@
 
 #include <cctype>
 #include <memory>
-#include <set>
 #include <string_view>
 
-#include "platform/core_state.h"
-#include "platform/testing.h"
+#include "platform/text/codepage.h"
 #include "platform/translation_internal.h"
 
 namespace plat {
@@ -127,7 +125,6 @@ bool setLanguage(const std::string& language) {
     return true;
 }
 
-namespace testing {
 bool useTranslationFile(const std::string& qmFile) {
     removeTranslators();
     translators().chosen = true;
@@ -136,7 +133,6 @@ bool useTranslationFile(const std::string& qmFile) {
     use(std::move(program), nullptr);
     return true;
 }
-}  // namespace testing
 
 void useUserLanguage() {
     for (const QString& name : QLocale::system().uiLanguages()) {
@@ -157,7 +153,7 @@ std::string translate(const char* context, const std::string& source) {
     if (!translators().chosen) useUserLanguage();  // before the platform starts (--help)
     const Translators& t = translators();
     if (!t.program || source.empty()) return source;
-    const QByteArray key = internal::toQt(source).toUtf8();
+    const QByteArray key = QByteArray::fromStdString(codepage::toUtf8(source));
     const QString translated = t.program->translate(context, key.constData());
     if (translated.isEmpty()) return source;
     const std::string utf8 = translated.toStdString();
@@ -166,18 +162,5 @@ std::string translate(const char* context, const std::string& source) {
     return utf8;
 }
 
-std::vector<TranslatableText> registeredTexts() {
-    std::vector<TranslatableText> out;
-    std::set<std::pair<std::string, std::string>> seen;
-    auto add = [&](const std::string& context, const std::string& stored) {
-        if (stored.empty()) return;
-        const std::string source = internal::toQt(stored).toStdString();
-        if (seen.insert({context, source}).second) out.push_back({context, source});
-    };
-    for (const std::string& text : internal::registeredStringTexts()) add(internal::stringsContext, text);
-    for (const std::string& text : internal::registeredMenuTexts()) add(internal::menuContext, internal::menuLabel(text));
-    for (const auto& [name, text] : internal::registeredDialogTexts()) add(name, text);
-    return out;
-}
 
 }  // namespace plat

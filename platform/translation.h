@@ -46,12 +46,9 @@ std::string translate(const char* context, const std::string& source);
 // (both as UTF-8); "%%" is no conversion.
 bool sameConversions(const std::string& source, const std::string& translation);
 
-// Every text the program registered (string table, menus, dialog templates) with its
-// context, as UTF-8; each (context, text) once. What the translation sources hold.
-struct TranslatableText {
-    std::string context;
-    std::string source;
-};
-std::vector<TranslatableText> registeredTexts();
+// Shows texts as the Qt Linguist file `qmFile` translates them (setLanguage("") ends
+// it): a translation being written, tried without building; tests. False when it cannot
+// be read.
+bool useTranslationFile(const std::string& qmFile);
 
 }  // namespace plat

@@ -16,7 +16,7 @@
 #include "platform/msgbox.h"
 #include "platform/testing.h"
 #include "platform/translation.h"
-#include "platform/translation_internal.h"
+#include "platform/registered_texts.h"
 #include "platform/window.h"
 #include "platform/window_internal.h"
 #include "platform/core_state.h"

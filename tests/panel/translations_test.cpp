@@ -25,6 +25,7 @@
 #include "platform/core_state.h"
 #include "platform/resource.h"
 #include "platform/testing.h"
+#include "platform/registered_texts.h"
 #include "platform/translation.h"
 #include "platform/window_internal.h"
 #include "tests/mci/virtual_temp_dir.h"
@@ -180,7 +181,7 @@ TEST(TranslationFormats, AFormatWithOtherConversionsFallsBackToEnglish) {
     const std::string qm = (dir / "bad.qm").string();
     ASSERT_EQ(std::system((std::string(SONAVEL_LRELEASE) + " -silent " + (dir / "bad.ts").string() + " -qm " + qm).c_str()),
               0);
-    ASSERT_TRUE(plat::testing::useTranslationFile(qm));
+    ASSERT_TRUE(plat::useTranslationFile(qm));
     const plat::InstanceHandle instance = plat::programInstance();
     EXPECT_EQ(plat::loadString(instance, str::error), "Fehler!");
     EXPECT_EQ(plat::loadString(instance, str::driveUnusable), "No disc can be played: %s.");

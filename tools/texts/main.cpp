@@ -5,7 +5,7 @@
 #include <string>
 
 #include "panel/resources/resources.h"
-#include "platform/translation.h"
+#include "platform/registered_texts.h"
 
 namespace {
 
