@@ -81,6 +81,16 @@ int fitDialogTexts(const std::vector<QWidget*>& controls, int width) {
         const int room = rightLimit(controls, control, width) - control->x() + 1;
         if (widest > control->width() && widest <= room) control->resize(widest, control->height());
     }
+    // A label whose script draws taller than its line (a CJK face taking over) grows
+    // about its middle. A label asks one pixel more than the line it shows whole (the
+    // templates' English labels do): only more than that is a cut.
+    for (QWidget* control : controls) {
+        auto* label = qobject_cast<QLabel*>(control);
+        if (!label || label->text().isEmpty()) continue;
+        const int extra = label->sizeHint().height() - (label->height() + 1);
+        if (extra > 0)
+            label->setGeometry(label->x(), label->y() - extra / 2, label->width(), label->height() + extra);
+    }
     double factor = 1.0;
     for (QWidget* control : controls)
         if (isCut(control) && control->width() > 0)

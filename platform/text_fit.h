@@ -13,7 +13,8 @@ namespace plat::internal {
 // Each control whose text is cut grows to the right into the free room beside it (up
 // to the next control, the group box around it or the dialog's edge); when that is not
 // enough, the whole dialog is widened, every position and width in proportion, until
-// the widest need is met. Returns the dialog's client width.
+// the widest need is met. A label too low for its script grows about its middle.
+// Returns the dialog's client width.
 int fitDialogTexts(const std::vector<QWidget*>& controls, int width);
 
 // A label whose text is cut widens to the right over the start of the control it

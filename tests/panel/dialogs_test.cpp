@@ -95,6 +95,9 @@ TEST_P(DialogsInEachLanguage, EveryControlLiesInsideItsDialogAndShowsItsWholeTex
                 EXPECT_TRUE(client->rect().contains(at)) << what << " of " << at.width() << "x" << at.height()
                                                          << " in " << client->width() << "x" << client->height();
                 EXPECT_LE(neededWidth(control), at.width()) << what;
+                // A label asks one pixel more than the line it shows whole (English ones too).
+                if (auto* label = qobject_cast<QLabel*>(control); label && !label->text().isEmpty())
+                    EXPECT_LE(label->sizeHint().height(), at.height() + 1) << what << ": the text's lines are cut";
             }
             d.pressEscape();
         });
