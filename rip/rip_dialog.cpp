@@ -224,10 +224,18 @@ const std::uint16_t inputs[] = {id::folder, id::pattern, id::perTrack, id::singl
 void onInit(plat::WindowHandle dialog) {
     Session& s = *session;
     const DiscTitles& t = s.titles;
-    std::string disc = (t.artist.empty() ? "(no artist)" : t.artist) + " / " + (t.album.empty() ? "(no title)" : t.album);
-    disc += ", " + std::to_string(discToc.trackCount) + (discToc.trackCount == 1 ? " track" : " tracks");
-    disc += "\nfrom " + (s.spec.device ? "the drive " + (s.spec.path.empty() ? std::string("(first found)") : s.spec.path)
-                                       : "the image " + s.spec.path);
+    const std::string artist = t.artist.empty() ? said(TRANSLATABLE("DLG_RIP", "(no artist)")) : t.artist;
+    const std::string album = t.album.empty() ? said(TRANSLATABLE("DLG_RIP", "(no title)")) : t.album;
+    std::string disc = discToc.trackCount == 1
+                           ? said(TRANSLATABLE("DLG_RIP", "%s / %s, 1 track"), {artist, album})
+                           : said(TRANSLATABLE("DLG_RIP", "%s / %s, %s tracks"),
+                                  {artist, album, std::to_string(discToc.trackCount)});
+    disc += "\n";
+    if (s.spec.device)
+        disc += said(TRANSLATABLE("DLG_RIP", "from the drive %s"),
+                     {s.spec.path.empty() ? said(TRANSLATABLE("DLG_RIP", "(first found)")) : s.spec.path});
+    else
+        disc += said(TRANSLATABLE("DLG_RIP", "from the image %s"), {s.spec.path});
     plat::setDialogItemText(dialog, id::disc, shown(disc));
     plat::setDialogItemText(dialog, id::folder, shown(s.settings.folder));
     plat::checkRadioButton(dialog, id::perTrack, id::single, s.settings.singleFile ? id::single : id::perTrack);

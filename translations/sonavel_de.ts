@@ -1,4 +1,4 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="de">
 <context>
@@ -178,7 +178,7 @@
         <translation>FLAC-&amp;Stufe (0-8):</translation>
     </message>
     <message>
-        <source>Drive's read &amp;offset:</source>
+        <source>Drive&apos;s read &amp;offset:</source>
         <translation>Lese&amp;versatz des Laufwerks:</translation>
     </message>
     <message>
@@ -186,7 +186,7 @@
         <translation>T&amp;esten und kopieren (jeden Titel zweimal lesen)</translation>
     </message>
     <message>
-        <source>&amp;Burst mode (a drive read without paranoia's checks)</source>
+        <source>&amp;Burst mode (a drive read without paranoia&apos;s checks)</source>
         <translation>&amp;Burst-Modus (Lesen ohne die Prüfungen von paranoia)</translation>
     </message>
     <message>
@@ -214,7 +214,7 @@
         <translation>Die Dateinamen lassen sich nicht bilden: %s.</translation>
     </message>
     <message>
-        <source>The rip's settings could not be kept in %s; the rip goes on.</source>
+        <source>The rip&apos;s settings could not be kept in %s; the rip goes on.</source>
         <translation>Die Einstellungen des Rippens konnten nicht in %s gespeichert werden; das Rippen geht weiter.</translation>
     </message>
     <message>
@@ -276,10 +276,10 @@
     <message>
         <source>The disc has no titles.
 
-Look them up online before ripping? (No names the tracks "Track 1", "Track 2" and so on.)</source>
+Look them up online before ripping? (No names the tracks &quot;Track 1&quot;, &quot;Track 2&quot; and so on.)</source>
         <translation>Die CD hat keine Titel.
 
-Vor dem Rippen online nachschlagen? (Nein benennt die Titel "Track 1", "Track 2" und so weiter.)</translation>
+Vor dem Rippen online nachschlagen? (Nein benennt die Titel &quot;Track 1&quot;, &quot;Track 2&quot; und so weiter.)</translation>
     </message>
     <message>
         <source>Track %d of %zu (%s): %d %%</source>
@@ -288,6 +288,34 @@ Vor dem Rippen online nachschlagen? (Nein benennt die Titel "Track 1", "Track 2"
     <message>
         <source>All: %d %%, %.1f× real time, %s left</source>
         <translation>Gesamt: %d %%, %.1f× Echtzeit, noch %s</translation>
+    </message>
+    <message>
+        <source>(no artist)</source>
+        <translation>(kein Interpret)</translation>
+    </message>
+    <message>
+        <source>(no title)</source>
+        <translation>(kein Album)</translation>
+    </message>
+    <message>
+        <source>%s / %s, 1 track</source>
+        <translation>%s / %s, 1 Titel</translation>
+    </message>
+    <message>
+        <source>%s / %s, %s tracks</source>
+        <translation>%s / %s, %s Titel</translation>
+    </message>
+    <message>
+        <source>from the drive %s</source>
+        <translation>aus dem Laufwerk %s</translation>
+    </message>
+    <message>
+        <source>(first found)</source>
+        <translation>(das erste gefundene)</translation>
+    </message>
+    <message>
+        <source>from the image %s</source>
+        <translation>aus dem Abbild %s</translation>
     </message>
 </context>
 <context>
@@ -633,30 +661,30 @@ Vor dem Rippen online nachschlagen? (Nein benennt die Titel "Track 1", "Track 2"
     <name>command line</name>
     <message>
         <source>Usage: sonavel [OPTION]... [DISC]
-Sonavel 1.01, an audio-CD player that keeps a catalog of every disc's titles.
+Sonavel 1.01, an audio-CD player that keeps a catalog of every disc&apos;s titles.
 
       --drive DEVICE     play the CD drive DEVICE (such as /dev/sr0)
       --image FILE.cue   play a disc image (BIN/CUE, cdrdao .toc or Nero .nrg)
       --catalog BASE     keep the titles in the catalog BASE (BASE.st, .mp, .nx)
                          instead of cddat in the data directory
       --data-dir DIR     keep the settings (sonavel.ini), the default catalog and
-                         the drive's configuration (cdaudio.ini) in DIR
-      --play             play the disc at the start (the running player's, if
+                         the drive&apos;s configuration (cdaudio.ini) in DIR
+      --play             play the disc at the start (the running player&apos;s, if
                          one runs)
-      --eject            open the drive's door (the running player's, if one
+      --eject            open the drive&apos;s door (the running player&apos;s, if one
                          runs) and exit
       --help             show this help and exit
       --version          show the version and exit
 
 DISC, as the desktop names it, plays instead of the configured drive: cdda://
 (the first CD drive), cdda:///dev/sr1 or cdda://sr1 (that drive), or a disc
-image as a path or a file:// URI. Qt's options (-platform, -display, -style, ...)
+image as a path or a file:// URI. Qt&apos;s options (-platform, -display, -style, ...)
 are taken too.
 
 Each option holds for this run only, over cdaudio.ini and the defaults. Without
 --data-dir the settings live in $XDG_CONFIG_HOME/sonavel (~/.config/sonavel) and
 the catalog in $XDG_DATA_HOME/sonavel (~/.local/share/sonavel), or both in the
-program's own directory in its build tree.
+program&apos;s own directory in its build tree.
 Keys: Ctrl+P play/pause, Ctrl+Right/Left next/previous track, Ctrl+. stop,
 Ctrl+E eject, Ctrl+S save the titles, Ctrl+O open a catalog, Ctrl+Q exit, F1 about.
 </source>
@@ -909,12 +937,12 @@ Strg+Q Beenden, F1 Über.
         <translation>Alle Dateien</translation>
     </message>
     <message>
-        <source>OK to add: '%s : %s'</source>
-        <translation>Hinzufügen: '%s : %s'?</translation>
+        <source>OK to add: &apos;%s : %s&apos;</source>
+        <translation>Hinzufügen: &apos;%s : %s&apos;?</translation>
     </message>
     <message>
-        <source>OK to overwrite: '%s : %s'</source>
-        <translation>Überschreiben: '%s : %s'?</translation>
+        <source>OK to overwrite: &apos;%s : %s&apos;</source>
+        <translation>Überschreiben: &apos;%s : %s&apos;?</translation>
     </message>
     <message>
         <source>%s contains %ld records.</source>
@@ -929,12 +957,12 @@ Strg+Q Beenden, F1 Über.
         <translation>Katalog speichern unter</translation>
     </message>
     <message>
-        <source>Would you like to save the changes made in '%s'?</source>
-        <translation>Möchten Sie die Änderungen in '%s' speichern?</translation>
+        <source>Would you like to save the changes made in &apos;%s&apos;?</source>
+        <translation>Möchten Sie die Änderungen in &apos;%s&apos; speichern?</translation>
     </message>
     <message>
-        <source>OK to delete: '%s : %s'?</source>
-        <translation>Löschen: '%s : %s'?</translation>
+        <source>OK to delete: &apos;%s : %s&apos;?</source>
+        <translation>Löschen: &apos;%s : %s&apos;?</translation>
     </message>
     <message>
         <source>Cannot delete record!</source>
@@ -945,14 +973,14 @@ Strg+Q Beenden, F1 Über.
         <translation>Kein Ton: %s. Die CD spielt lautlos weiter.</translation>
     </message>
     <message>
-        <source>The catalog '%s' is repaired: %ld discs kept, %ld left out.
-The damaged files are kept as '%s'.</source>
-        <translation>Der Katalog '%s' ist repariert: %ld CDs behalten, %ld ausgelassen.
-Die beschädigten Dateien sind als '%s' aufbewahrt.</translation>
+        <source>The catalog &apos;%s&apos; is repaired: %ld discs kept, %ld left out.
+The damaged files are kept as &apos;%s&apos;.</source>
+        <translation>Der Katalog &apos;%s&apos; ist repariert: %ld CDs behalten, %ld ausgelassen.
+Die beschädigten Dateien sind als &apos;%s&apos; aufbewahrt.</translation>
     </message>
     <message>
-        <source>The catalog '%s' cannot be repaired: %s</source>
-        <translation>Der Katalog '%s' kann nicht repariert werden: %s</translation>
+        <source>The catalog &apos;%s&apos; cannot be repaired: %s</source>
+        <translation>Der Katalog &apos;%s&apos; kann nicht repariert werden: %s</translation>
     </message>
     <message>
         <source>
@@ -991,60 +1019,60 @@ The record at offset %ld of the store file left out: %s</source>
 Der Eintrag an Position %ld der Datendatei wurde ausgelassen: %s</translation>
     </message>
     <message>
-        <source>'%s' is not a whole catalog: %s not found. A catalog is three files of one name (.st, .mp and .nx); nothing was opened or created.</source>
-        <translation>'%s' ist kein vollständiger Katalog: %s nicht gefunden. Ein Katalog besteht aus drei Dateien gleichen Namens (.st, .mp und .nx); es wurde nichts geöffnet oder angelegt.</translation>
+        <source>&apos;%s&apos; is not a whole catalog: %s not found. A catalog is three files of one name (.st, .mp and .nx); nothing was opened or created.</source>
+        <translation>&apos;%s&apos; ist kein vollständiger Katalog: %s nicht gefunden. Ein Katalog besteht aus drei Dateien gleichen Namens (.st, .mp und .nx); es wurde nichts geöffnet oder angelegt.</translation>
     </message>
     <message>
         <source>%s not found beside it.</source>
         <translation>%s fehlt daneben.</translation>
     </message>
     <message>
-        <source>The catalog '%s' is damaged: repair it now (a copy of the damaged files is kept)?</source>
-        <translation>Der Katalog '%s' ist beschädigt: jetzt reparieren (eine Kopie der beschädigten Dateien wird aufbewahrt)?</translation>
+        <source>The catalog &apos;%s&apos; is damaged: repair it now (a copy of the damaged files is kept)?</source>
+        <translation>Der Katalog &apos;%s&apos; ist beschädigt: jetzt reparieren (eine Kopie der beschädigten Dateien wird aufbewahrt)?</translation>
     </message>
     <message>
         <source>Copying the discs of %s: %ld of %ld</source>
         <translation>CDs aus %s werden kopiert: %ld von %ld</translation>
     </message>
     <message>
-        <source>The catalog '%s' is damaged, so nothing was changed: open it again with File &gt; Open, which offers to repair it (a copy of the damaged files is kept).</source>
-        <translation>Der Katalog '%s' ist beschädigt, daher wurde nichts geändert: Öffnen Sie ihn erneut mit Datei &gt; Öffnen, dort wird die Reparatur angeboten (eine Kopie der beschädigten Dateien wird aufbewahrt).</translation>
+        <source>The catalog &apos;%s&apos; is damaged, so nothing was changed: open it again with File &gt; Open, which offers to repair it (a copy of the damaged files is kept).</source>
+        <translation>Der Katalog &apos;%s&apos; ist beschädigt, daher wurde nichts geändert: Öffnen Sie ihn erneut mit Datei &gt; Öffnen, dort wird die Reparatur angeboten (eine Kopie der beschädigten Dateien wird aufbewahrt).</translation>
     </message>
     <message>
-        <source>The catalog '%s' is in use by another program, so nothing was changed: try again in a moment, or once the other program has closed it.</source>
-        <translation>Der Katalog '%s' wird von einem anderen Programm benutzt, daher wurde nichts geändert: Versuchen Sie es gleich noch einmal oder nachdem das andere Programm ihn geschlossen hat.</translation>
+        <source>The catalog &apos;%s&apos; is in use by another program, so nothing was changed: try again in a moment, or once the other program has closed it.</source>
+        <translation>Der Katalog &apos;%s&apos; wird von einem anderen Programm benutzt, daher wurde nichts geändert: Versuchen Sie es gleich noch einmal oder nachdem das andere Programm ihn geschlossen hat.</translation>
     </message>
     <message>
-        <source>The catalog '%s' has reached its size limit of 2 GiB of records, so nothing was changed: delete discs you no longer need (Catalog &gt; View) or start a new catalog.</source>
-        <translation>Der Katalog '%s' hat seine Größengrenze von 2 GiB an Einträgen erreicht, daher wurde nichts geändert: Löschen Sie CDs, die Sie nicht mehr brauchen (Katalog &gt; Anzeigen), oder legen Sie einen neuen Katalog an.</translation>
+        <source>The catalog &apos;%s&apos; has reached its size limit of 2 GiB of records, so nothing was changed: delete discs you no longer need (Catalog &gt; View) or start a new catalog.</source>
+        <translation>Der Katalog &apos;%s&apos; hat seine Größengrenze von 2 GiB an Einträgen erreicht, daher wurde nichts geändert: Löschen Sie CDs, die Sie nicht mehr brauchen (Katalog &gt; Anzeigen), oder legen Sie einen neuen Katalog an.</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be written, so the change was not made: check that the disk has room and that the catalog's files may be written, then try again.</source>
-        <translation>Der Katalog '%s' konnte nicht geschrieben werden, daher wurde die Änderung nicht vorgenommen: Prüfen Sie, ob auf dem Datenträger Platz ist und die Dateien des Katalogs geschrieben werden dürfen, und versuchen Sie es dann erneut.</translation>
+        <source>The catalog &apos;%s&apos; could not be written, so the change was not made: check that the disk has room and that the catalog&apos;s files may be written, then try again.</source>
+        <translation>Der Katalog &apos;%s&apos; konnte nicht geschrieben werden, daher wurde die Änderung nicht vorgenommen: Prüfen Sie, ob auf dem Datenträger Platz ist und die Dateien des Katalogs geschrieben werden dürfen, und versuchen Sie es dann erneut.</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be read: check the disk and that the catalog's files may be read, then try again.</source>
-        <translation>Der Katalog '%s' konnte nicht gelesen werden: Prüfen Sie den Datenträger und ob die Dateien des Katalogs gelesen werden dürfen, und versuchen Sie es dann erneut.</translation>
+        <source>The catalog &apos;%s&apos; could not be read: check the disk and that the catalog&apos;s files may be read, then try again.</source>
+        <translation>Der Katalog &apos;%s&apos; konnte nicht gelesen werden: Prüfen Sie den Datenträger und ob die Dateien des Katalogs gelesen werden dürfen, und versuchen Sie es dann erneut.</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be opened or created: check that its folder exists and may be written, then open it again with File &gt; Open.</source>
-        <translation>Der Katalog '%s' konnte nicht geöffnet oder angelegt werden: Prüfen Sie, ob sein Ordner existiert und beschreibbar ist, und öffnen Sie ihn dann erneut mit Datei &gt; Öffnen.</translation>
+        <source>The catalog &apos;%s&apos; could not be opened or created: check that its folder exists and may be written, then open it again with File &gt; Open.</source>
+        <translation>Der Katalog &apos;%s&apos; konnte nicht geöffnet oder angelegt werden: Prüfen Sie, ob sein Ordner existiert und beschreibbar ist, und öffnen Sie ihn dann erneut mit Datei &gt; Öffnen.</translation>
     </message>
     <message>
-        <source>There was not enough memory to work on the catalog '%s', so nothing was changed: close other programs and try again.</source>
-        <translation>Für die Arbeit am Katalog '%s' war nicht genügend Arbeitsspeicher frei, daher wurde nichts geändert: Schließen Sie andere Programme und versuchen Sie es erneut.</translation>
+        <source>There was not enough memory to work on the catalog &apos;%s&apos;, so nothing was changed: close other programs and try again.</source>
+        <translation>Für die Arbeit am Katalog &apos;%s&apos; war nicht genügend Arbeitsspeicher frei, daher wurde nichts geändert: Schließen Sie andere Programme und versuchen Sie es erneut.</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not do what was asked: try again, and if this comes back, check it with 'sonavel-catalog verify'.</source>
-        <translation>Der Katalog '%s' konnte die Anfrage nicht ausführen: Versuchen Sie es erneut, und wenn das wieder geschieht, prüfen Sie ihn mit 'sonavel-catalog verify'.</translation>
+        <source>The catalog &apos;%s&apos; could not do what was asked: try again, and if this comes back, check it with &apos;sonavel-catalog verify&apos;.</source>
+        <translation>Der Katalog &apos;%s&apos; konnte die Anfrage nicht ausführen: Versuchen Sie es erneut, und wenn das wieder geschieht, prüfen Sie ihn mit &apos;sonavel-catalog verify&apos;.</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be closed properly: what was saved is kept, and should it be found damaged when it is opened next, the player offers to repair it.</source>
-        <translation>Der Katalog '%s' konnte nicht ordnungsgemäß geschlossen werden: Was gespeichert wurde, bleibt erhalten; sollte er beim nächsten Öffnen beschädigt sein, bietet der Player die Reparatur an.</translation>
+        <source>The catalog &apos;%s&apos; could not be closed properly: what was saved is kept, and should it be found damaged when it is opened next, the player offers to repair it.</source>
+        <translation>Der Katalog &apos;%s&apos; konnte nicht ordnungsgemäß geschlossen werden: Was gespeichert wurde, bleibt erhalten; sollte er beim nächsten Öffnen beschädigt sein, bietet der Player die Reparatur an.</translation>
     </message>
     <message>
-        <source>The titles are longer than a record of the catalog '%s' holds, so they were not saved: shorten some of them and save again.</source>
-        <translation>Die Titel sind länger, als ein Eintrag des Katalogs '%s' fasst, daher wurden sie nicht gespeichert: Kürzen Sie einige und speichern Sie erneut.</translation>
+        <source>The titles are longer than a record of the catalog &apos;%s&apos; holds, so they were not saved: shorten some of them and save again.</source>
+        <translation>Die Titel sind länger, als ein Eintrag des Katalogs &apos;%s&apos; fasst, daher wurden sie nicht gespeichert: Kürzen Sie einige und speichern Sie erneut.</translation>
     </message>
     <message>
         <source>

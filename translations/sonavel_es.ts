@@ -1,4 +1,4 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
@@ -178,7 +178,7 @@
         <translation>Ni&amp;vel FLAC (0-8):</translation>
     </message>
     <message>
-        <source>Drive's read &amp;offset:</source>
+        <source>Drive&apos;s read &amp;offset:</source>
         <translation>&amp;Desplazamiento de lectura:</translation>
     </message>
     <message>
@@ -186,7 +186,7 @@
         <translation>Probar y copiar (l&amp;eer cada pista dos veces)</translation>
     </message>
     <message>
-        <source>&amp;Burst mode (a drive read without paranoia's checks)</source>
+        <source>&amp;Burst mode (a drive read without paranoia&apos;s checks)</source>
         <translation>&amp;Modo ráfaga (lectura sin las comprobaciones de paranoia)</translation>
     </message>
     <message>
@@ -214,7 +214,7 @@
         <translation>No se pueden formar los nombres de archivo: %s.</translation>
     </message>
     <message>
-        <source>The rip's settings could not be kept in %s; the rip goes on.</source>
+        <source>The rip&apos;s settings could not be kept in %s; the rip goes on.</source>
         <translation>No se pudo guardar la configuración de la extracción en %s; la extracción continúa.</translation>
     </message>
     <message>
@@ -276,10 +276,10 @@
     <message>
         <source>The disc has no titles.
 
-Look them up online before ripping? (No names the tracks "Track 1", "Track 2" and so on.)</source>
+Look them up online before ripping? (No names the tracks &quot;Track 1&quot;, &quot;Track 2&quot; and so on.)</source>
         <translation>El disco no tiene títulos.
 
-¿Buscarlos en línea antes de extraer? (No nombra las pistas "Track 1", "Track 2", etc.)</translation>
+¿Buscarlos en línea antes de extraer? (No nombra las pistas &quot;Track 1&quot;, &quot;Track 2&quot;, etc.)</translation>
     </message>
     <message>
         <source>Track %d of %zu (%s): %d %%</source>
@@ -288,6 +288,34 @@ Look them up online before ripping? (No names the tracks "Track 1", "Track 2" an
     <message>
         <source>All: %d %%, %.1f× real time, %s left</source>
         <translation>Total: %d %%, %.1f× tiempo real, quedan %s</translation>
+    </message>
+    <message>
+        <source>(no artist)</source>
+        <translation>(sin intérprete)</translation>
+    </message>
+    <message>
+        <source>(no title)</source>
+        <translation>(sin título)</translation>
+    </message>
+    <message>
+        <source>%s / %s, 1 track</source>
+        <translation>%s / %s, 1 pista</translation>
+    </message>
+    <message>
+        <source>%s / %s, %s tracks</source>
+        <translation>%s / %s, %s pistas</translation>
+    </message>
+    <message>
+        <source>from the drive %s</source>
+        <translation>desde la unidad %s</translation>
+    </message>
+    <message>
+        <source>(first found)</source>
+        <translation>(la primera encontrada)</translation>
+    </message>
+    <message>
+        <source>from the image %s</source>
+        <translation>desde la imagen %s</translation>
     </message>
 </context>
 <context>
@@ -633,30 +661,30 @@ Look them up online before ripping? (No names the tracks "Track 1", "Track 2" an
     <name>command line</name>
     <message>
         <source>Usage: sonavel [OPTION]... [DISC]
-Sonavel 1.01, an audio-CD player that keeps a catalog of every disc's titles.
+Sonavel 1.01, an audio-CD player that keeps a catalog of every disc&apos;s titles.
 
       --drive DEVICE     play the CD drive DEVICE (such as /dev/sr0)
       --image FILE.cue   play a disc image (BIN/CUE, cdrdao .toc or Nero .nrg)
       --catalog BASE     keep the titles in the catalog BASE (BASE.st, .mp, .nx)
                          instead of cddat in the data directory
       --data-dir DIR     keep the settings (sonavel.ini), the default catalog and
-                         the drive's configuration (cdaudio.ini) in DIR
-      --play             play the disc at the start (the running player's, if
+                         the drive&apos;s configuration (cdaudio.ini) in DIR
+      --play             play the disc at the start (the running player&apos;s, if
                          one runs)
-      --eject            open the drive's door (the running player's, if one
+      --eject            open the drive&apos;s door (the running player&apos;s, if one
                          runs) and exit
       --help             show this help and exit
       --version          show the version and exit
 
 DISC, as the desktop names it, plays instead of the configured drive: cdda://
 (the first CD drive), cdda:///dev/sr1 or cdda://sr1 (that drive), or a disc
-image as a path or a file:// URI. Qt's options (-platform, -display, -style, ...)
+image as a path or a file:// URI. Qt&apos;s options (-platform, -display, -style, ...)
 are taken too.
 
 Each option holds for this run only, over cdaudio.ini and the defaults. Without
 --data-dir the settings live in $XDG_CONFIG_HOME/sonavel (~/.config/sonavel) and
 the catalog in $XDG_DATA_HOME/sonavel (~/.local/share/sonavel), or both in the
-program's own directory in its build tree.
+program&apos;s own directory in its build tree.
 Keys: Ctrl+P play/pause, Ctrl+Right/Left next/previous track, Ctrl+. stop,
 Ctrl+E eject, Ctrl+S save the titles, Ctrl+O open a catalog, Ctrl+Q exit, F1 about.
 </source>
@@ -910,12 +938,12 @@ catálogo, Ctrl+Q salir, F1 acerca de.
         <translation>Todos los archivos</translation>
     </message>
     <message>
-        <source>OK to add: '%s : %s'</source>
-        <translation>¿Añadir '%s : %s'?</translation>
+        <source>OK to add: &apos;%s : %s&apos;</source>
+        <translation>¿Añadir &apos;%s : %s&apos;?</translation>
     </message>
     <message>
-        <source>OK to overwrite: '%s : %s'</source>
-        <translation>¿Sobrescribir '%s : %s'?</translation>
+        <source>OK to overwrite: &apos;%s : %s&apos;</source>
+        <translation>¿Sobrescribir &apos;%s : %s&apos;?</translation>
     </message>
     <message>
         <source>%s contains %ld records.</source>
@@ -930,12 +958,12 @@ catálogo, Ctrl+Q salir, F1 acerca de.
         <translation>Guardar catálogo como</translation>
     </message>
     <message>
-        <source>Would you like to save the changes made in '%s'?</source>
-        <translation>¿Desea guardar los cambios hechos en '%s'?</translation>
+        <source>Would you like to save the changes made in &apos;%s&apos;?</source>
+        <translation>¿Desea guardar los cambios hechos en &apos;%s&apos;?</translation>
     </message>
     <message>
-        <source>OK to delete: '%s : %s'?</source>
-        <translation>¿Eliminar '%s : %s'?</translation>
+        <source>OK to delete: &apos;%s : %s&apos;?</source>
+        <translation>¿Eliminar &apos;%s : %s&apos;?</translation>
     </message>
     <message>
         <source>Cannot delete record!</source>
@@ -946,14 +974,14 @@ catálogo, Ctrl+Q salir, F1 acerca de.
         <translation>Sin sonido: %s. El CD sigue reproduciéndose en silencio.</translation>
     </message>
     <message>
-        <source>The catalog '%s' is repaired: %ld discs kept, %ld left out.
-The damaged files are kept as '%s'.</source>
-        <translation>El catálogo '%s' está reparado: %ld discos conservados, %ld descartados.
-Los archivos dañados se guardan como '%s'.</translation>
+        <source>The catalog &apos;%s&apos; is repaired: %ld discs kept, %ld left out.
+The damaged files are kept as &apos;%s&apos;.</source>
+        <translation>El catálogo &apos;%s&apos; está reparado: %ld discos conservados, %ld descartados.
+Los archivos dañados se guardan como &apos;%s&apos;.</translation>
     </message>
     <message>
-        <source>The catalog '%s' cannot be repaired: %s</source>
-        <translation>El catálogo '%s' no se puede reparar: %s</translation>
+        <source>The catalog &apos;%s&apos; cannot be repaired: %s</source>
+        <translation>El catálogo &apos;%s&apos; no se puede reparar: %s</translation>
     </message>
     <message>
         <source>
@@ -992,60 +1020,60 @@ The record at offset %ld of the store file left out: %s</source>
 Se descartó el registro de la posición %ld del archivo de datos: %s</translation>
     </message>
     <message>
-        <source>'%s' is not a whole catalog: %s not found. A catalog is three files of one name (.st, .mp and .nx); nothing was opened or created.</source>
-        <translation>'%s' no es un catálogo completo: no se encontró %s. Un catálogo son tres archivos con el mismo nombre (.st, .mp y .nx); no se abrió ni se creó nada.</translation>
+        <source>&apos;%s&apos; is not a whole catalog: %s not found. A catalog is three files of one name (.st, .mp and .nx); nothing was opened or created.</source>
+        <translation>&apos;%s&apos; no es un catálogo completo: no se encontró %s. Un catálogo son tres archivos con el mismo nombre (.st, .mp y .nx); no se abrió ni se creó nada.</translation>
     </message>
     <message>
         <source>%s not found beside it.</source>
         <translation>No se encontró %s junto a él.</translation>
     </message>
     <message>
-        <source>The catalog '%s' is damaged: repair it now (a copy of the damaged files is kept)?</source>
-        <translation>El catálogo '%s' está dañado: ¿repararlo ahora (se guarda una copia de los archivos dañados)?</translation>
+        <source>The catalog &apos;%s&apos; is damaged: repair it now (a copy of the damaged files is kept)?</source>
+        <translation>El catálogo &apos;%s&apos; está dañado: ¿repararlo ahora (se guarda una copia de los archivos dañados)?</translation>
     </message>
     <message>
         <source>Copying the discs of %s: %ld of %ld</source>
         <translation>Copiando los discos de %s: %ld de %ld</translation>
     </message>
     <message>
-        <source>The catalog '%s' is damaged, so nothing was changed: open it again with File &gt; Open, which offers to repair it (a copy of the damaged files is kept).</source>
-        <translation>El catálogo '%s' está dañado, así que no se cambió nada: ábralo de nuevo con Archivo &gt; Abrir, que ofrece repararlo (se guarda una copia de los archivos dañados).</translation>
+        <source>The catalog &apos;%s&apos; is damaged, so nothing was changed: open it again with File &gt; Open, which offers to repair it (a copy of the damaged files is kept).</source>
+        <translation>El catálogo &apos;%s&apos; está dañado, así que no se cambió nada: ábralo de nuevo con Archivo &gt; Abrir, que ofrece repararlo (se guarda una copia de los archivos dañados).</translation>
     </message>
     <message>
-        <source>The catalog '%s' is in use by another program, so nothing was changed: try again in a moment, or once the other program has closed it.</source>
-        <translation>El catálogo '%s' lo está usando otro programa, así que no se cambió nada: inténtelo de nuevo en un momento o cuando el otro programa lo haya cerrado.</translation>
+        <source>The catalog &apos;%s&apos; is in use by another program, so nothing was changed: try again in a moment, or once the other program has closed it.</source>
+        <translation>El catálogo &apos;%s&apos; lo está usando otro programa, así que no se cambió nada: inténtelo de nuevo en un momento o cuando el otro programa lo haya cerrado.</translation>
     </message>
     <message>
-        <source>The catalog '%s' has reached its size limit of 2 GiB of records, so nothing was changed: delete discs you no longer need (Catalog &gt; View) or start a new catalog.</source>
-        <translation>El catálogo '%s' ha alcanzado su límite de 2 GiB de registros, así que no se cambió nada: elimine los discos que ya no necesite (Catálogo &gt; Ver) o empiece un catálogo nuevo.</translation>
+        <source>The catalog &apos;%s&apos; has reached its size limit of 2 GiB of records, so nothing was changed: delete discs you no longer need (Catalog &gt; View) or start a new catalog.</source>
+        <translation>El catálogo &apos;%s&apos; ha alcanzado su límite de 2 GiB de registros, así que no se cambió nada: elimine los discos que ya no necesite (Catálogo &gt; Ver) o empiece un catálogo nuevo.</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be written, so the change was not made: check that the disk has room and that the catalog's files may be written, then try again.</source>
-        <translation>No se pudo escribir el catálogo '%s', así que no se hizo el cambio: compruebe que el disco tiene espacio y que se pueden escribir los archivos del catálogo, y vuelva a intentarlo.</translation>
+        <source>The catalog &apos;%s&apos; could not be written, so the change was not made: check that the disk has room and that the catalog&apos;s files may be written, then try again.</source>
+        <translation>No se pudo escribir el catálogo &apos;%s&apos;, así que no se hizo el cambio: compruebe que el disco tiene espacio y que se pueden escribir los archivos del catálogo, y vuelva a intentarlo.</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be read: check the disk and that the catalog's files may be read, then try again.</source>
-        <translation>No se pudo leer el catálogo '%s': compruebe el disco y que se pueden leer los archivos del catálogo, y vuelva a intentarlo.</translation>
+        <source>The catalog &apos;%s&apos; could not be read: check the disk and that the catalog&apos;s files may be read, then try again.</source>
+        <translation>No se pudo leer el catálogo &apos;%s&apos;: compruebe el disco y que se pueden leer los archivos del catálogo, y vuelva a intentarlo.</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be opened or created: check that its folder exists and may be written, then open it again with File &gt; Open.</source>
-        <translation>No se pudo abrir ni crear el catálogo '%s': compruebe que su carpeta existe y se puede escribir, y ábralo de nuevo con Archivo &gt; Abrir.</translation>
+        <source>The catalog &apos;%s&apos; could not be opened or created: check that its folder exists and may be written, then open it again with File &gt; Open.</source>
+        <translation>No se pudo abrir ni crear el catálogo &apos;%s&apos;: compruebe que su carpeta existe y se puede escribir, y ábralo de nuevo con Archivo &gt; Abrir.</translation>
     </message>
     <message>
-        <source>There was not enough memory to work on the catalog '%s', so nothing was changed: close other programs and try again.</source>
-        <translation>No había memoria suficiente para trabajar con el catálogo '%s', así que no se cambió nada: cierre otros programas y vuelva a intentarlo.</translation>
+        <source>There was not enough memory to work on the catalog &apos;%s&apos;, so nothing was changed: close other programs and try again.</source>
+        <translation>No había memoria suficiente para trabajar con el catálogo &apos;%s&apos;, así que no se cambió nada: cierre otros programas y vuelva a intentarlo.</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not do what was asked: try again, and if this comes back, check it with 'sonavel-catalog verify'.</source>
-        <translation>El catálogo '%s' no pudo hacer lo que se pidió: vuelva a intentarlo y, si se repite, compruébelo con 'sonavel-catalog verify'.</translation>
+        <source>The catalog &apos;%s&apos; could not do what was asked: try again, and if this comes back, check it with &apos;sonavel-catalog verify&apos;.</source>
+        <translation>El catálogo &apos;%s&apos; no pudo hacer lo que se pidió: vuelva a intentarlo y, si se repite, compruébelo con &apos;sonavel-catalog verify&apos;.</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be closed properly: what was saved is kept, and should it be found damaged when it is opened next, the player offers to repair it.</source>
-        <translation>El catálogo '%s' no se pudo cerrar correctamente: lo guardado se conserva y, si al abrirlo la próxima vez está dañado, el reproductor ofrecerá repararlo.</translation>
+        <source>The catalog &apos;%s&apos; could not be closed properly: what was saved is kept, and should it be found damaged when it is opened next, the player offers to repair it.</source>
+        <translation>El catálogo &apos;%s&apos; no se pudo cerrar correctamente: lo guardado se conserva y, si al abrirlo la próxima vez está dañado, el reproductor ofrecerá repararlo.</translation>
     </message>
     <message>
-        <source>The titles are longer than a record of the catalog '%s' holds, so they were not saved: shorten some of them and save again.</source>
-        <translation>Los títulos son más largos de lo que cabe en un registro del catálogo '%s', así que no se guardaron: acorte algunos y vuelva a guardar.</translation>
+        <source>The titles are longer than a record of the catalog &apos;%s&apos; holds, so they were not saved: shorten some of them and save again.</source>
+        <translation>Los títulos son más largos de lo que cabe en un registro del catálogo &apos;%s&apos;, así que no se guardaron: acorte algunos y vuelva a guardar.</translation>
     </message>
     <message>
         <source>

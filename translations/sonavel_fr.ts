@@ -1,4 +1,4 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
@@ -178,7 +178,7 @@
         <translation>Ni&amp;veau FLAC (0-8) :</translation>
     </message>
     <message>
-        <source>Drive's read &amp;offset:</source>
+        <source>Drive&apos;s read &amp;offset:</source>
         <translation>Décalage de l&amp;ecture du lecteur :</translation>
     </message>
     <message>
@@ -186,7 +186,7 @@
         <translation>&amp;Tester et copier (lire chaque piste deux fois)</translation>
     </message>
     <message>
-        <source>&amp;Burst mode (a drive read without paranoia's checks)</source>
+        <source>&amp;Burst mode (a drive read without paranoia&apos;s checks)</source>
         <translation>Mode &amp;rafale (lecture sans les contrôles de paranoia)</translation>
     </message>
     <message>
@@ -207,19 +207,19 @@
     </message>
     <message>
         <source>The read offset is a number of samples from -5880 to +5880, such as +6.</source>
-        <translation>Le décalage de lecture est un nombre d'échantillons de -5880 à +5880, par exemple +6.</translation>
+        <translation>Le décalage de lecture est un nombre d&apos;échantillons de -5880 à +5880, par exemple +6.</translation>
     </message>
     <message>
         <source>The file names cannot be made: %s.</source>
         <translation>Les noms de fichiers ne peuvent pas être formés : %s.</translation>
     </message>
     <message>
-        <source>The rip's settings could not be kept in %s; the rip goes on.</source>
-        <translation>Les réglages de l'extraction n'ont pas pu être conservés dans %s ; l'extraction continue.</translation>
+        <source>The rip&apos;s settings could not be kept in %s; the rip goes on.</source>
+        <translation>Les réglages de l&apos;extraction n&apos;ont pas pu être conservés dans %s ; l&apos;extraction continue.</translation>
     </message>
     <message>
         <source>Opening the disc and asking AccurateRip ...</source>
-        <translation>Ouverture du disque et interrogation d'AccurateRip ...</translation>
+        <translation>Ouverture du disque et interrogation d&apos;AccurateRip ...</translation>
     </message>
     <message>
         <source>The disc was ripped to %s: 1 track.</source>
@@ -235,15 +235,15 @@
     </message>
     <message>
         <source>AccurateRip: the disc is not in the database.</source>
-        <translation>AccurateRip : le disque n'est pas dans la base de données.</translation>
+        <translation>AccurateRip : le disque n&apos;est pas dans la base de données.</translation>
     </message>
     <message>
         <source>AccurateRip could not be asked: %s.</source>
-        <translation>AccurateRip n'a pas pu être interrogé : %s.</translation>
+        <translation>AccurateRip n&apos;a pas pu être interrogé : %s.</translation>
     </message>
     <message>
         <source>AccurateRip was not asked (online lookups are not allowed in Options).</source>
-        <translation>AccurateRip n'a pas été interrogé (les recherches en ligne ne sont pas permises dans Options).</translation>
+        <translation>AccurateRip n&apos;a pas été interrogé (les recherches en ligne ne sont pas permises dans Options).</translation>
     </message>
     <message>
         <source>The log: %s</source>
@@ -251,7 +251,7 @@
     </message>
     <message>
         <source>The rip was cancelled.</source>
-        <translation>L'extraction a été annulée.</translation>
+        <translation>L&apos;extraction a été annulée.</translation>
     </message>
     <message>
         <source>The %s tracks finished are kept in %s.</source>
@@ -259,11 +259,11 @@
     </message>
     <message>
         <source>Nothing was kept.</source>
-        <translation>Rien n'a été conservé.</translation>
+        <translation>Rien n&apos;a été conservé.</translation>
     </message>
     <message>
         <source>The disc could not be ripped: %s.</source>
-        <translation>Le disque n'a pas pu être extrait : %s.</translation>
+        <translation>Le disque n&apos;a pas pu être extrait : %s.</translation>
     </message>
     <message>
         <source>Cancelling ...</source>
@@ -276,10 +276,10 @@
     <message>
         <source>The disc has no titles.
 
-Look them up online before ripping? (No names the tracks "Track 1", "Track 2" and so on.)</source>
-        <translation>Le disque n'a pas de titres.
+Look them up online before ripping? (No names the tracks &quot;Track 1&quot;, &quot;Track 2&quot; and so on.)</source>
+        <translation>Le disque n&apos;a pas de titres.
 
-Les rechercher en ligne avant l'extraction ? (Non nomme les pistes « Track 1 », « Track 2 », etc.)</translation>
+Les rechercher en ligne avant l&apos;extraction ? (Non nomme les pistes « Track 1 », « Track 2 », etc.)</translation>
     </message>
     <message>
         <source>Track %d of %zu (%s): %d %%</source>
@@ -288,6 +288,34 @@ Les rechercher en ligne avant l'extraction ? (Non nomme les pistes « Track 1 »
     <message>
         <source>All: %d %%, %.1f× real time, %s left</source>
         <translation>Total : %d %%, %.1f× le temps réel, reste %s</translation>
+    </message>
+    <message>
+        <source>(no artist)</source>
+        <translation>(sans artiste)</translation>
+    </message>
+    <message>
+        <source>(no title)</source>
+        <translation>(sans titre)</translation>
+    </message>
+    <message>
+        <source>%s / %s, 1 track</source>
+        <translation>%s / %s, 1 piste</translation>
+    </message>
+    <message>
+        <source>%s / %s, %s tracks</source>
+        <translation>%s / %s, %s pistes</translation>
+    </message>
+    <message>
+        <source>from the drive %s</source>
+        <translation>depuis le lecteur %s</translation>
+    </message>
+    <message>
+        <source>(first found)</source>
+        <translation>(le premier trouvé)</translation>
+    </message>
+    <message>
+        <source>from the image %s</source>
+        <translation>depuis l’image %s</translation>
     </message>
 </context>
 <context>
@@ -419,7 +447,7 @@ Les rechercher en ligne avant l'extraction ? (Non nomme les pistes « Track 1 »
     </message>
     <message>
         <source>FF/REW-interval (mm:ss):</source>
-        <translation>Pas d'avance/retour (mm:ss) :</translation>
+        <translation>Pas d&apos;avance/retour (mm:ss) :</translation>
     </message>
     <message>
         <source>On exit ...</source>
@@ -471,7 +499,7 @@ Les rechercher en ligne avant l'extraction ? (Non nomme les pistes « Track 1 »
     </message>
     <message>
         <source>Hi&amp;de Icon</source>
-        <translation>Mas&amp;quer l'icône</translation>
+        <translation>Mas&amp;quer l&apos;icône</translation>
     </message>
     <message>
         <source>Sound ...</source>
@@ -633,30 +661,30 @@ Les rechercher en ligne avant l'extraction ? (Non nomme les pistes « Track 1 »
     <name>command line</name>
     <message>
         <source>Usage: sonavel [OPTION]... [DISC]
-Sonavel 1.01, an audio-CD player that keeps a catalog of every disc's titles.
+Sonavel 1.01, an audio-CD player that keeps a catalog of every disc&apos;s titles.
 
       --drive DEVICE     play the CD drive DEVICE (such as /dev/sr0)
       --image FILE.cue   play a disc image (BIN/CUE, cdrdao .toc or Nero .nrg)
       --catalog BASE     keep the titles in the catalog BASE (BASE.st, .mp, .nx)
                          instead of cddat in the data directory
       --data-dir DIR     keep the settings (sonavel.ini), the default catalog and
-                         the drive's configuration (cdaudio.ini) in DIR
-      --play             play the disc at the start (the running player's, if
+                         the drive&apos;s configuration (cdaudio.ini) in DIR
+      --play             play the disc at the start (the running player&apos;s, if
                          one runs)
-      --eject            open the drive's door (the running player's, if one
+      --eject            open the drive&apos;s door (the running player&apos;s, if one
                          runs) and exit
       --help             show this help and exit
       --version          show the version and exit
 
 DISC, as the desktop names it, plays instead of the configured drive: cdda://
 (the first CD drive), cdda:///dev/sr1 or cdda://sr1 (that drive), or a disc
-image as a path or a file:// URI. Qt's options (-platform, -display, -style, ...)
+image as a path or a file:// URI. Qt&apos;s options (-platform, -display, -style, ...)
 are taken too.
 
 Each option holds for this run only, over cdaudio.ini and the defaults. Without
 --data-dir the settings live in $XDG_CONFIG_HOME/sonavel (~/.config/sonavel) and
 the catalog in $XDG_DATA_HOME/sonavel (~/.local/share/sonavel), or both in the
-program's own directory in its build tree.
+program&apos;s own directory in its build tree.
 Keys: Ctrl+P play/pause, Ctrl+Right/Left next/previous track, Ctrl+. stop,
 Ctrl+E eject, Ctrl+S save the titles, Ctrl+O open a catalog, Ctrl+Q exit, F1 about.
 </source>
@@ -670,9 +698,9 @@ Sonavel 1.01, un lecteur de CD audio qui tient un catalogue des titres de chaque
       --data-dir DOSSIER garder les réglages (sonavel.ini), le catalogue par défaut
                          et la configuration du lecteur (cdaudio.ini) dans DOSSIER
       --play             lire le disque au démarrage (celui du lecteur déjà lancé,
-                         s'il y en a un)
+                         s&apos;il y en a un)
       --eject            ouvrir le tiroir du lecteur (celui du lecteur déjà lancé,
-                         s'il y en a un) et quitter
+                         s&apos;il y en a un) et quitter
       --help             afficher cette aide et quitter
       --version          afficher la version et quitter
 
@@ -855,7 +883,7 @@ catalogue, Ctrl+Q quitter, F1 à propos.
     </message>
     <message>
         <source>Cannot write file: %s</source>
-        <translation>Impossible d'écrire le fichier : %s</translation>
+        <translation>Impossible d&apos;écrire le fichier : %s</translation>
     </message>
     <message>
         <source>Cannot read file: %s</source>
@@ -871,7 +899,7 @@ catalogue, Ctrl+Q quitter, F1 à propos.
     </message>
     <message>
         <source>The CD in the drive is no Audio-CD.</source>
-        <translation>Le CD du lecteur n'est pas un CD audio.</translation>
+        <translation>Le CD du lecteur n&apos;est pas un CD audio.</translation>
     </message>
     <message>
         <source>Track</source>
@@ -887,7 +915,7 @@ catalogue, Ctrl+Q quitter, F1 à propos.
     </message>
     <message>
         <source>No CD-Rom, no access on CD or no MCI-Driver installed!</source>
-        <translation>Pas de lecteur de CD-ROM, pas d'accès au CD ou aucun pilote MCI installé !</translation>
+        <translation>Pas de lecteur de CD-ROM, pas d&apos;accès au CD ou aucun pilote MCI installé !</translation>
     </message>
     <message>
         <source>Not enough memory!</source>
@@ -910,11 +938,11 @@ catalogue, Ctrl+Q quitter, F1 à propos.
         <translation>Tous les fichiers</translation>
     </message>
     <message>
-        <source>OK to add: '%s : %s'</source>
+        <source>OK to add: &apos;%s : %s&apos;</source>
         <translation>Ajouter « %s : %s » ?</translation>
     </message>
     <message>
-        <source>OK to overwrite: '%s : %s'</source>
+        <source>OK to overwrite: &apos;%s : %s&apos;</source>
         <translation>Remplacer « %s : %s » ?</translation>
     </message>
     <message>
@@ -930,11 +958,11 @@ catalogue, Ctrl+Q quitter, F1 à propos.
         <translation>Enregistrer le catalogue sous</translation>
     </message>
     <message>
-        <source>Would you like to save the changes made in '%s'?</source>
+        <source>Would you like to save the changes made in &apos;%s&apos;?</source>
         <translation>Voulez-vous enregistrer les modifications apportées à « %s » ?</translation>
     </message>
     <message>
-        <source>OK to delete: '%s : %s'?</source>
+        <source>OK to delete: &apos;%s : %s&apos;?</source>
         <translation>Supprimer « %s : %s » ?</translation>
     </message>
     <message>
@@ -946,13 +974,13 @@ catalogue, Ctrl+Q quitter, F1 à propos.
         <translation>Pas de son : %s. Le CD continue de jouer en silence.</translation>
     </message>
     <message>
-        <source>The catalog '%s' is repaired: %ld discs kept, %ld left out.
-The damaged files are kept as '%s'.</source>
+        <source>The catalog &apos;%s&apos; is repaired: %ld discs kept, %ld left out.
+The damaged files are kept as &apos;%s&apos;.</source>
         <translation>Le catalogue « %s » est réparé : %ld disques conservés, %ld écartés.
 Les fichiers endommagés sont conservés sous « %s ».</translation>
     </message>
     <message>
-        <source>The catalog '%s' cannot be repaired: %s</source>
+        <source>The catalog &apos;%s&apos; cannot be repaired: %s</source>
         <translation>Le catalogue « %s » ne peut pas être réparé : %s</translation>
     </message>
     <message>
@@ -963,7 +991,7 @@ Fiche %ld écartée : %s</translation>
     </message>
     <message>
         <source>The titles are not saved yet: type the artist first.</source>
-        <translation>Les titres ne sont pas encore enregistrés : saisissez d'abord l'artiste.</translation>
+        <translation>Les titres ne sont pas encore enregistrés : saisissez d&apos;abord l&apos;artiste.</translation>
     </message>
     <message>
         <source>Asking %s for the titles...</source>
@@ -971,15 +999,15 @@ Fiche %ld écartée : %s</translation>
     </message>
     <message>
         <source>No titles were found for this disc.</source>
-        <translation>Aucun titre n'a été trouvé pour ce disque.</translation>
+        <translation>Aucun titre n&apos;a été trouvé pour ce disque.</translation>
     </message>
     <message>
         <source>The titles could not be looked up: %s</source>
-        <translation>Les titres n'ont pas pu être recherchés : %s</translation>
+        <translation>Les titres n&apos;ont pas pu être recherchés : %s</translation>
     </message>
     <message>
         <source>The titles found are for a disc of %d tracks; the disc in the drive has %d. Use them anyway?</source>
-        <translation>Les titres trouvés sont ceux d'un disque de %d pistes ; le disque du lecteur en a %d. Les utiliser quand même ?</translation>
+        <translation>Les titres trouvés sont ceux d&apos;un disque de %d pistes ; le disque du lecteur en a %d. Les utiliser quand même ?</translation>
     </message>
     <message>
         <source>No disc can be played: %s.</source>
@@ -992,15 +1020,15 @@ The record at offset %ld of the store file left out: %s</source>
 La fiche à la position %ld du fichier de données est écartée : %s</translation>
     </message>
     <message>
-        <source>'%s' is not a whole catalog: %s not found. A catalog is three files of one name (.st, .mp and .nx); nothing was opened or created.</source>
-        <translation>« %s » n'est pas un catalogue complet : %s introuvable. Un catalogue se compose de trois fichiers du même nom (.st, .mp et .nx) ; rien n'a été ouvert ni créé.</translation>
+        <source>&apos;%s&apos; is not a whole catalog: %s not found. A catalog is three files of one name (.st, .mp and .nx); nothing was opened or created.</source>
+        <translation>« %s » n&apos;est pas un catalogue complet : %s introuvable. Un catalogue se compose de trois fichiers du même nom (.st, .mp et .nx) ; rien n&apos;a été ouvert ni créé.</translation>
     </message>
     <message>
         <source>%s not found beside it.</source>
         <translation>%s introuvable à côté.</translation>
     </message>
     <message>
-        <source>The catalog '%s' is damaged: repair it now (a copy of the damaged files is kept)?</source>
+        <source>The catalog &apos;%s&apos; is damaged: repair it now (a copy of the damaged files is kept)?</source>
         <translation>Le catalogue « %s » est endommagé : le réparer maintenant (une copie des fichiers endommagés est conservée) ?</translation>
     </message>
     <message>
@@ -1008,44 +1036,44 @@ La fiche à la position %ld du fichier de données est écartée : %s</translati
         <translation>Copie des disques de %s : %ld sur %ld</translation>
     </message>
     <message>
-        <source>The catalog '%s' is damaged, so nothing was changed: open it again with File &gt; Open, which offers to repair it (a copy of the damaged files is kept).</source>
-        <translation>Le catalogue « %s » est endommagé, rien n'a donc été modifié : ouvrez-le à nouveau avec Fichier &gt; Ouvrir, qui propose de le réparer (une copie des fichiers endommagés est conservée).</translation>
+        <source>The catalog &apos;%s&apos; is damaged, so nothing was changed: open it again with File &gt; Open, which offers to repair it (a copy of the damaged files is kept).</source>
+        <translation>Le catalogue « %s » est endommagé, rien n&apos;a donc été modifié : ouvrez-le à nouveau avec Fichier &gt; Ouvrir, qui propose de le réparer (une copie des fichiers endommagés est conservée).</translation>
     </message>
     <message>
-        <source>The catalog '%s' is in use by another program, so nothing was changed: try again in a moment, or once the other program has closed it.</source>
-        <translation>Le catalogue « %s » est utilisé par un autre programme, rien n'a donc été modifié : réessayez dans un instant, ou quand l'autre programme l'aura fermé.</translation>
+        <source>The catalog &apos;%s&apos; is in use by another program, so nothing was changed: try again in a moment, or once the other program has closed it.</source>
+        <translation>Le catalogue « %s » est utilisé par un autre programme, rien n&apos;a donc été modifié : réessayez dans un instant, ou quand l&apos;autre programme l&apos;aura fermé.</translation>
     </message>
     <message>
-        <source>The catalog '%s' has reached its size limit of 2 GiB of records, so nothing was changed: delete discs you no longer need (Catalog &gt; View) or start a new catalog.</source>
-        <translation>Le catalogue « %s » a atteint sa taille maximale de 2 Gio de fiches, rien n'a donc été modifié : supprimez les disques dont vous n'avez plus besoin (Catalogue &gt; Afficher) ou commencez un nouveau catalogue.</translation>
+        <source>The catalog &apos;%s&apos; has reached its size limit of 2 GiB of records, so nothing was changed: delete discs you no longer need (Catalog &gt; View) or start a new catalog.</source>
+        <translation>Le catalogue « %s » a atteint sa taille maximale de 2 Gio de fiches, rien n&apos;a donc été modifié : supprimez les disques dont vous n&apos;avez plus besoin (Catalogue &gt; Afficher) ou commencez un nouveau catalogue.</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be written, so the change was not made: check that the disk has room and that the catalog's files may be written, then try again.</source>
-        <translation>Le catalogue « %s » n'a pas pu être écrit, la modification n'a donc pas été faite : vérifiez qu'il reste de la place sur le disque et que les fichiers du catalogue peuvent être écrits, puis réessayez.</translation>
+        <source>The catalog &apos;%s&apos; could not be written, so the change was not made: check that the disk has room and that the catalog&apos;s files may be written, then try again.</source>
+        <translation>Le catalogue « %s » n&apos;a pas pu être écrit, la modification n&apos;a donc pas été faite : vérifiez qu&apos;il reste de la place sur le disque et que les fichiers du catalogue peuvent être écrits, puis réessayez.</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be read: check the disk and that the catalog's files may be read, then try again.</source>
-        <translation>Le catalogue « %s » n'a pas pu être lu : vérifiez le disque et que les fichiers du catalogue peuvent être lus, puis réessayez.</translation>
+        <source>The catalog &apos;%s&apos; could not be read: check the disk and that the catalog&apos;s files may be read, then try again.</source>
+        <translation>Le catalogue « %s » n&apos;a pas pu être lu : vérifiez le disque et que les fichiers du catalogue peuvent être lus, puis réessayez.</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be opened or created: check that its folder exists and may be written, then open it again with File &gt; Open.</source>
-        <translation>Le catalogue « %s » n'a pas pu être ouvert ni créé : vérifiez que son dossier existe et peut être écrit, puis ouvrez-le à nouveau avec Fichier &gt; Ouvrir.</translation>
+        <source>The catalog &apos;%s&apos; could not be opened or created: check that its folder exists and may be written, then open it again with File &gt; Open.</source>
+        <translation>Le catalogue « %s » n&apos;a pas pu être ouvert ni créé : vérifiez que son dossier existe et peut être écrit, puis ouvrez-le à nouveau avec Fichier &gt; Ouvrir.</translation>
     </message>
     <message>
-        <source>There was not enough memory to work on the catalog '%s', so nothing was changed: close other programs and try again.</source>
-        <translation>La mémoire ne suffisait pas pour travailler sur le catalogue « %s », rien n'a donc été modifié : fermez d'autres programmes et réessayez.</translation>
+        <source>There was not enough memory to work on the catalog &apos;%s&apos;, so nothing was changed: close other programs and try again.</source>
+        <translation>La mémoire ne suffisait pas pour travailler sur le catalogue « %s », rien n&apos;a donc été modifié : fermez d&apos;autres programmes et réessayez.</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not do what was asked: try again, and if this comes back, check it with 'sonavel-catalog verify'.</source>
-        <translation>Le catalogue « %s » n'a pas pu faire ce qui était demandé : réessayez, et si cela se reproduit, vérifiez-le avec « sonavel-catalog verify ».</translation>
+        <source>The catalog &apos;%s&apos; could not do what was asked: try again, and if this comes back, check it with &apos;sonavel-catalog verify&apos;.</source>
+        <translation>Le catalogue « %s » n&apos;a pas pu faire ce qui était demandé : réessayez, et si cela se reproduit, vérifiez-le avec « sonavel-catalog verify ».</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be closed properly: what was saved is kept, and should it be found damaged when it is opened next, the player offers to repair it.</source>
-        <translation>Le catalogue « %s » n'a pas pu être fermé correctement : ce qui a été enregistré est conservé, et s'il est trouvé endommagé à sa prochaine ouverture, le lecteur propose de le réparer.</translation>
+        <source>The catalog &apos;%s&apos; could not be closed properly: what was saved is kept, and should it be found damaged when it is opened next, the player offers to repair it.</source>
+        <translation>Le catalogue « %s » n&apos;a pas pu être fermé correctement : ce qui a été enregistré est conservé, et s&apos;il est trouvé endommagé à sa prochaine ouverture, le lecteur propose de le réparer.</translation>
     </message>
     <message>
-        <source>The titles are longer than a record of the catalog '%s' holds, so they were not saved: shorten some of them and save again.</source>
-        <translation>Les titres sont plus longs que ce que contient une fiche du catalogue « %s », ils n'ont donc pas été enregistrés : raccourcissez-en certains et enregistrez à nouveau.</translation>
+        <source>The titles are longer than a record of the catalog &apos;%s&apos; holds, so they were not saved: shorten some of them and save again.</source>
+        <translation>Les titres sont plus longs que ce que contient une fiche du catalogue « %s », ils n&apos;ont donc pas été enregistrés : raccourcissez-en certains et enregistrez à nouveau.</translation>
     </message>
     <message>
         <source>

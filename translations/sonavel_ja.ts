@@ -1,4 +1,4 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="ja">
 <context>
@@ -178,7 +178,7 @@
         <translation>FLAC レベル(&amp;L) (0-8):</translation>
     </message>
     <message>
-        <source>Drive's read &amp;offset:</source>
+        <source>Drive&apos;s read &amp;offset:</source>
         <translation>ドライブの読み取りオフセット(&amp;O):</translation>
     </message>
     <message>
@@ -186,7 +186,7 @@
         <translation>テストとコピー(&amp;E) (各トラックを 2 回読む)</translation>
     </message>
     <message>
-        <source>&amp;Burst mode (a drive read without paranoia's checks)</source>
+        <source>&amp;Burst mode (a drive read without paranoia&apos;s checks)</source>
         <translation>バースト モード(&amp;B) (paranoia の検査なしで読む)</translation>
     </message>
     <message>
@@ -214,7 +214,7 @@
         <translation>ファイル名を作れません: %s。</translation>
     </message>
     <message>
-        <source>The rip's settings could not be kept in %s; the rip goes on.</source>
+        <source>The rip&apos;s settings could not be kept in %s; the rip goes on.</source>
         <translation>リッピングの設定を %s に保存できませんでした。リッピングは続行します。</translation>
     </message>
     <message>
@@ -276,10 +276,10 @@
     <message>
         <source>The disc has no titles.
 
-Look them up online before ripping? (No names the tracks "Track 1", "Track 2" and so on.)</source>
+Look them up online before ripping? (No names the tracks &quot;Track 1&quot;, &quot;Track 2&quot; and so on.)</source>
         <translation>ディスクにタイトルがありません。
 
-リッピングの前にオンラインで検索しますか? (いいえを選ぶと、トラック名は "Track 1"、"Track 2" などになります。)</translation>
+リッピングの前にオンラインで検索しますか? (いいえを選ぶと、トラック名は &quot;Track 1&quot;、&quot;Track 2&quot; などになります。)</translation>
     </message>
     <message>
         <source>Track %d of %zu (%s): %d %%</source>
@@ -288,6 +288,34 @@ Look them up online before ripping? (No names the tracks "Track 1", "Track 2" an
     <message>
         <source>All: %d %%, %.1f× real time, %s left</source>
         <translation>全体: %d %%、実時間の %.1f 倍、残り %s</translation>
+    </message>
+    <message>
+        <source>(no artist)</source>
+        <translation>(アーティストなし)</translation>
+    </message>
+    <message>
+        <source>(no title)</source>
+        <translation>(タイトルなし)</translation>
+    </message>
+    <message>
+        <source>%s / %s, 1 track</source>
+        <translation>%s / %s、1 トラック</translation>
+    </message>
+    <message>
+        <source>%s / %s, %s tracks</source>
+        <translation>%s / %s、%s トラック</translation>
+    </message>
+    <message>
+        <source>from the drive %s</source>
+        <translation>ドライブ %s から</translation>
+    </message>
+    <message>
+        <source>(first found)</source>
+        <translation>(最初に見つかったもの)</translation>
+    </message>
+    <message>
+        <source>from the image %s</source>
+        <translation>イメージ %s から</translation>
     </message>
 </context>
 <context>
@@ -633,30 +661,30 @@ Look them up online before ripping? (No names the tracks "Track 1", "Track 2" an
     <name>command line</name>
     <message>
         <source>Usage: sonavel [OPTION]... [DISC]
-Sonavel 1.01, an audio-CD player that keeps a catalog of every disc's titles.
+Sonavel 1.01, an audio-CD player that keeps a catalog of every disc&apos;s titles.
 
       --drive DEVICE     play the CD drive DEVICE (such as /dev/sr0)
       --image FILE.cue   play a disc image (BIN/CUE, cdrdao .toc or Nero .nrg)
       --catalog BASE     keep the titles in the catalog BASE (BASE.st, .mp, .nx)
                          instead of cddat in the data directory
       --data-dir DIR     keep the settings (sonavel.ini), the default catalog and
-                         the drive's configuration (cdaudio.ini) in DIR
-      --play             play the disc at the start (the running player's, if
+                         the drive&apos;s configuration (cdaudio.ini) in DIR
+      --play             play the disc at the start (the running player&apos;s, if
                          one runs)
-      --eject            open the drive's door (the running player's, if one
+      --eject            open the drive&apos;s door (the running player&apos;s, if one
                          runs) and exit
       --help             show this help and exit
       --version          show the version and exit
 
 DISC, as the desktop names it, plays instead of the configured drive: cdda://
 (the first CD drive), cdda:///dev/sr1 or cdda://sr1 (that drive), or a disc
-image as a path or a file:// URI. Qt's options (-platform, -display, -style, ...)
+image as a path or a file:// URI. Qt&apos;s options (-platform, -display, -style, ...)
 are taken too.
 
 Each option holds for this run only, over cdaudio.ini and the defaults. Without
 --data-dir the settings live in $XDG_CONFIG_HOME/sonavel (~/.config/sonavel) and
 the catalog in $XDG_DATA_HOME/sonavel (~/.local/share/sonavel), or both in the
-program's own directory in its build tree.
+program&apos;s own directory in its build tree.
 Keys: Ctrl+P play/pause, Ctrl+Right/Left next/previous track, Ctrl+. stop,
 Ctrl+E eject, Ctrl+S save the titles, Ctrl+O open a catalog, Ctrl+Q exit, F1 about.
 </source>
@@ -908,12 +936,12 @@ Ctrl+E 取り出し、Ctrl+S タイトルを保存、Ctrl+O カタログを開�
         <translation>すべてのファイル</translation>
     </message>
     <message>
-        <source>OK to add: '%s : %s'</source>
-        <translation>追加しますか: '%s : %s'</translation>
+        <source>OK to add: &apos;%s : %s&apos;</source>
+        <translation>追加しますか: &apos;%s : %s&apos;</translation>
     </message>
     <message>
-        <source>OK to overwrite: '%s : %s'</source>
-        <translation>上書きしますか: '%s : %s'</translation>
+        <source>OK to overwrite: &apos;%s : %s&apos;</source>
+        <translation>上書きしますか: &apos;%s : %s&apos;</translation>
     </message>
     <message>
         <source>%s contains %ld records.</source>
@@ -928,12 +956,12 @@ Ctrl+E 取り出し、Ctrl+S タイトルを保存、Ctrl+O カタログを開�
         <translation>名前を付けてカタログを保存</translation>
     </message>
     <message>
-        <source>Would you like to save the changes made in '%s'?</source>
-        <translation>'%s' への変更を保存しますか?</translation>
+        <source>Would you like to save the changes made in &apos;%s&apos;?</source>
+        <translation>&apos;%s&apos; への変更を保存しますか?</translation>
     </message>
     <message>
-        <source>OK to delete: '%s : %s'?</source>
-        <translation>削除しますか: '%s : %s'</translation>
+        <source>OK to delete: &apos;%s : %s&apos;?</source>
+        <translation>削除しますか: &apos;%s : %s&apos;</translation>
     </message>
     <message>
         <source>Cannot delete record!</source>
@@ -944,14 +972,14 @@ Ctrl+E 取り出し、Ctrl+S タイトルを保存、Ctrl+O カタログを開�
         <translation>音が出ません: %s。CD は無音のまま再生を続けます。</translation>
     </message>
     <message>
-        <source>The catalog '%s' is repaired: %ld discs kept, %ld left out.
-The damaged files are kept as '%s'.</source>
-        <translation>カタログ '%s' を修復しました: %ld 枚のディスクを保持し、%ld 枚を除外しました。
-壊れたファイルは '%s' として残されています。</translation>
+        <source>The catalog &apos;%s&apos; is repaired: %ld discs kept, %ld left out.
+The damaged files are kept as &apos;%s&apos;.</source>
+        <translation>カタログ &apos;%s&apos; を修復しました: %ld 枚のディスクを保持し、%ld 枚を除外しました。
+壊れたファイルは &apos;%s&apos; として残されています。</translation>
     </message>
     <message>
-        <source>The catalog '%s' cannot be repaired: %s</source>
-        <translation>カタログ '%s' を修復できません: %s</translation>
+        <source>The catalog &apos;%s&apos; cannot be repaired: %s</source>
+        <translation>カタログ &apos;%s&apos; を修復できません: %s</translation>
     </message>
     <message>
         <source>
@@ -990,60 +1018,60 @@ The record at offset %ld of the store file left out: %s</source>
 ストア ファイルのオフセット %ld のレコードを除外しました: %s</translation>
     </message>
     <message>
-        <source>'%s' is not a whole catalog: %s not found. A catalog is three files of one name (.st, .mp and .nx); nothing was opened or created.</source>
-        <translation>'%s' は完全なカタログではありません: %s が見つかりません。カタログは同じ名前の 3 つのファイル (.st、.mp、.nx) から成ります。何も開いたり作成したりしていません。</translation>
+        <source>&apos;%s&apos; is not a whole catalog: %s not found. A catalog is three files of one name (.st, .mp and .nx); nothing was opened or created.</source>
+        <translation>&apos;%s&apos; は完全なカタログではありません: %s が見つかりません。カタログは同じ名前の 3 つのファイル (.st、.mp、.nx) から成ります。何も開いたり作成したりしていません。</translation>
     </message>
     <message>
         <source>%s not found beside it.</source>
         <translation>%s が同じ場所に見つかりません。</translation>
     </message>
     <message>
-        <source>The catalog '%s' is damaged: repair it now (a copy of the damaged files is kept)?</source>
-        <translation>カタログ '%s' は壊れています: 今すぐ修復しますか (壊れたファイルのコピーは残されます)?</translation>
+        <source>The catalog &apos;%s&apos; is damaged: repair it now (a copy of the damaged files is kept)?</source>
+        <translation>カタログ &apos;%s&apos; は壊れています: 今すぐ修復しますか (壊れたファイルのコピーは残されます)?</translation>
     </message>
     <message>
         <source>Copying the discs of %s: %ld of %ld</source>
         <translation>%s のディスクをコピーしています: %ld / %ld</translation>
     </message>
     <message>
-        <source>The catalog '%s' is damaged, so nothing was changed: open it again with File &gt; Open, which offers to repair it (a copy of the damaged files is kept).</source>
-        <translation>カタログ '%s' は壊れているため、何も変更していません: [ファイル] &gt; [開く] でもう一度開くと修復できます (壊れたファイルのコピーは残されます)。</translation>
+        <source>The catalog &apos;%s&apos; is damaged, so nothing was changed: open it again with File &gt; Open, which offers to repair it (a copy of the damaged files is kept).</source>
+        <translation>カタログ &apos;%s&apos; は壊れているため、何も変更していません: [ファイル] &gt; [開く] でもう一度開くと修復できます (壊れたファイルのコピーは残されます)。</translation>
     </message>
     <message>
-        <source>The catalog '%s' is in use by another program, so nothing was changed: try again in a moment, or once the other program has closed it.</source>
-        <translation>カタログ '%s' は別のプログラムが使用中のため、何も変更していません: しばらくしてから、または別のプログラムが閉じてから、もう一度お試しください。</translation>
+        <source>The catalog &apos;%s&apos; is in use by another program, so nothing was changed: try again in a moment, or once the other program has closed it.</source>
+        <translation>カタログ &apos;%s&apos; は別のプログラムが使用中のため、何も変更していません: しばらくしてから、または別のプログラムが閉じてから、もう一度お試しください。</translation>
     </message>
     <message>
-        <source>The catalog '%s' has reached its size limit of 2 GiB of records, so nothing was changed: delete discs you no longer need (Catalog &gt; View) or start a new catalog.</source>
-        <translation>カタログ '%s' はレコードの上限 2 GiB に達したため、何も変更していません: 不要なディスクを削除するか ([カタログ] &gt; [表示])、新しいカタログを始めてください。</translation>
+        <source>The catalog &apos;%s&apos; has reached its size limit of 2 GiB of records, so nothing was changed: delete discs you no longer need (Catalog &gt; View) or start a new catalog.</source>
+        <translation>カタログ &apos;%s&apos; はレコードの上限 2 GiB に達したため、何も変更していません: 不要なディスクを削除するか ([カタログ] &gt; [表示])、新しいカタログを始めてください。</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be written, so the change was not made: check that the disk has room and that the catalog's files may be written, then try again.</source>
-        <translation>カタログ '%s' に書き込めなかったため、変更していません: ディスクの空きとカタログのファイルへの書き込み権限を確認してから、もう一度お試しください。</translation>
+        <source>The catalog &apos;%s&apos; could not be written, so the change was not made: check that the disk has room and that the catalog&apos;s files may be written, then try again.</source>
+        <translation>カタログ &apos;%s&apos; に書き込めなかったため、変更していません: ディスクの空きとカタログのファイルへの書き込み権限を確認してから、もう一度お試しください。</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be read: check the disk and that the catalog's files may be read, then try again.</source>
-        <translation>カタログ '%s' を読み込めませんでした: ディスクとカタログのファイルの読み取り権限を確認してから、もう一度お試しください。</translation>
+        <source>The catalog &apos;%s&apos; could not be read: check the disk and that the catalog&apos;s files may be read, then try again.</source>
+        <translation>カタログ &apos;%s&apos; を読み込めませんでした: ディスクとカタログのファイルの読み取り権限を確認してから、もう一度お試しください。</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be opened or created: check that its folder exists and may be written, then open it again with File &gt; Open.</source>
-        <translation>カタログ '%s' を開くことも作成することもできませんでした: フォルダーがあり書き込めることを確認してから、[ファイル] &gt; [開く] でもう一度開いてください。</translation>
+        <source>The catalog &apos;%s&apos; could not be opened or created: check that its folder exists and may be written, then open it again with File &gt; Open.</source>
+        <translation>カタログ &apos;%s&apos; を開くことも作成することもできませんでした: フォルダーがあり書き込めることを確認してから、[ファイル] &gt; [開く] でもう一度開いてください。</translation>
     </message>
     <message>
-        <source>There was not enough memory to work on the catalog '%s', so nothing was changed: close other programs and try again.</source>
-        <translation>カタログ '%s' を処理するためのメモリが足りなかったため、何も変更していません: 他のプログラムを閉じてから、もう一度お試しください。</translation>
+        <source>There was not enough memory to work on the catalog &apos;%s&apos;, so nothing was changed: close other programs and try again.</source>
+        <translation>カタログ &apos;%s&apos; を処理するためのメモリが足りなかったため、何も変更していません: 他のプログラムを閉じてから、もう一度お試しください。</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not do what was asked: try again, and if this comes back, check it with 'sonavel-catalog verify'.</source>
-        <translation>カタログ '%s' で要求された処理ができませんでした: もう一度お試しください。繰り返す場合は 'sonavel-catalog verify' で確認してください。</translation>
+        <source>The catalog &apos;%s&apos; could not do what was asked: try again, and if this comes back, check it with &apos;sonavel-catalog verify&apos;.</source>
+        <translation>カタログ &apos;%s&apos; で要求された処理ができませんでした: もう一度お試しください。繰り返す場合は &apos;sonavel-catalog verify&apos; で確認してください。</translation>
     </message>
     <message>
-        <source>The catalog '%s' could not be closed properly: what was saved is kept, and should it be found damaged when it is opened next, the player offers to repair it.</source>
-        <translation>カタログ '%s' を正しく閉じられませんでした: 保存した内容は残っています。次に開いたときに壊れていれば、プレーヤーが修復を提案します。</translation>
+        <source>The catalog &apos;%s&apos; could not be closed properly: what was saved is kept, and should it be found damaged when it is opened next, the player offers to repair it.</source>
+        <translation>カタログ &apos;%s&apos; を正しく閉じられませんでした: 保存した内容は残っています。次に開いたときに壊れていれば、プレーヤーが修復を提案します。</translation>
     </message>
     <message>
-        <source>The titles are longer than a record of the catalog '%s' holds, so they were not saved: shorten some of them and save again.</source>
-        <translation>タイトルがカタログ '%s' のレコードに収まらないため、保存していません: いくつか短くしてから、もう一度保存してください。</translation>
+        <source>The titles are longer than a record of the catalog &apos;%s&apos; holds, so they were not saved: shorten some of them and save again.</source>
+        <translation>タイトルがカタログ &apos;%s&apos; のレコードに収まらないため、保存していません: いくつか短くしてから、もう一度保存してください。</translation>
     </message>
     <message>
         <source>
