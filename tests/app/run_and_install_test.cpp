@@ -60,8 +60,14 @@ TEST(ProgramEnd, TerminateAndInterruptCloseAsFileExitWithoutItsQuestion) {
         ASSERT_TRUE(program.started());
         ASSERT_TRUE(waitFor([&] { return readAll(data + "/cdaudio.log").find("play cdrom") != std::string::npos; }, 20))
             << program.output();
-        // The next polls find the disc playing.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        // A poll after the play finds the disc playing (on a loaded machine it may come late).
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const std::string log = readAll(data + "/cdaudio.log");
+                return log.find("status cdrom position", log.find("play cdrom")) != std::string::npos;
+            },
+            20))
+            << program.output();
         EXPECT_TRUE(std::filesystem::exists(dir.file("titles.st"))) << "the catalog named on the command line";
         EXPECT_FALSE(std::filesystem::exists(data + "/cddat.st"));
         program.signal(signalNumber);
