@@ -55,7 +55,8 @@ void MediaControlFixture::startWithMediaControl(std::optional<plat::DiscDescript
 }
 
 bool MediaControlFixture::pumpUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    // A bound against a hang only: a loaded machine under the sanitizers may take seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         plat::testing::processQtEvents();
@@ -73,7 +74,7 @@ bool MediaControlFixture::pumpUntil(const std::function<bool()>& done) {
 QDBusMessage MediaControlFixture::call(const QString& method, const QVariantList& args, const QString& interface) {
     QDBusMessage message = QDBusMessage::createMethodCall(service_, objectPath, interface, method);
     message.setArguments(args);
-    QDBusPendingCall pending = client_->asyncCall(message, 5000);
+    QDBusPendingCall pending = client_->asyncCall(message, 20000);
     EXPECT_TRUE(pumpUntil([&] { return pending.isFinished(); })) << method.toStdString() << " got no answer";
     return pending.reply();
 }

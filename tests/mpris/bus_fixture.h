@@ -52,7 +52,7 @@ protected:
     // Runs a program with the private bus as its session bus while the loop is pumped.
     RunResult runClient(const std::vector<std::string>& argv);
 
-    // Pumps the program's loop and Qt until `done` or two seconds pass.
+    // Pumps the program's loop and Qt until `done` or 20 seconds pass.
     bool pumpUntil(const std::function<bool()>& done);
 
     std::unique_ptr<PrivateBus> bus_;
