@@ -380,9 +380,11 @@ TEST(PlayerOnWayland, ABoxAtTheStartIsATransientOfTheWindow) {
         },
         20);
     ASSERT_TRUE(shown) << "no box";
+    // The match points into the output, which reading on may move: its id kept apart.
+    const std::string window = first[1].str();
     EXPECT_TRUE(eventually([&] {
         player.waitForOutput("\n", 0.05);
-        return player.output().find(".set_parent(xdg_toplevel@" + first[1].str() + ")") != std::string::npos;
+        return player.output().find(".set_parent(xdg_toplevel@" + window + ")") != std::string::npos;
     })) << "the box has no parent";
 }
 
