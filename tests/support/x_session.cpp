@@ -1,5 +1,7 @@
 #include "tests/support/x_session.h"
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -37,6 +39,12 @@ XSession::XSession(bool windowManager) {
 
 XSession::~XSession() {
     windowManager_.reset();
+    // Asked to end, the server removes its lock file and socket; one killed leaves them
+    // for the next server to find.
+    if (server_ && server_->started()) {
+        server_->signal(SIGTERM);
+        server_->wait(5);
+    }
     server_.reset();
 }
 
