@@ -22,15 +22,6 @@ using namespace sonavel_test;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
 // Offscreen, and never the user's own session bus (a private one, or none).
 ChildProcess::Options playerEnvironment(std::vector<std::string> more = {},
                                         const std::string& bus = "unix:path=/nonexistent/bus") {
@@ -58,10 +49,10 @@ TEST(ProgramEnd, TerminateAndInterruptCloseAsFileExitWithoutItsQuestion) {
 
         ChildProcess program({player, "--data-dir", data, "--catalog", dir.file("titles.st")}, playerEnvironment());
         ASSERT_TRUE(program.started());
-        ASSERT_TRUE(waitFor([&] { return readAll(data + "/cdaudio.log").find("play cdrom") != std::string::npos; }, 20))
+        ASSERT_TRUE(eventually([&] { return readAll(data + "/cdaudio.log").find("play cdrom") != std::string::npos; }, 20))
             << program.output();
         // A poll after the play finds the disc playing (on a loaded machine it may come late).
-        ASSERT_TRUE(waitFor(
+        ASSERT_TRUE(eventually(
             [&] {
                 const std::string log = readAll(data + "/cdaudio.log");
                 return log.find("status cdrom position", log.find("play cdrom")) != std::string::npos;
@@ -121,7 +112,7 @@ TEST(ProgramEnd, TerminateEndsAStartThatIsStuck) {
     ASSERT_TRUE(program.started());
     // Until someone opens the FIFO's other end (where the kernel does not say what a
     // process waits for, a few seconds are as good).
-    waitFor([&] { return readAll("/proc/" + std::to_string(program.pid()) + "/wchan") == "wait_for_partner"; }, 4);
+    eventually([&] { return readAll("/proc/" + std::to_string(program.pid()) + "/wchan") == "wait_for_partner"; }, 4);
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait(10), 128 + SIGTERM) << program.output();
 }
@@ -149,7 +140,7 @@ TEST(MediaControls, PlayerctlPlaysPausesSkipsAndReadsTheDemoDiscsTitles) {
     std::string seen;
     // The player follows its drive once a second: what it shows may take that long.
     auto shows = [&](const std::vector<std::string>& args, const std::string& expected) {
-        return waitFor([&] { return (seen = playerctl(args).output) == expected; }, 20);
+        return eventually([&] { return (seen = playerctl(args).output) == expected; }, 20);
     };
     const std::vector<std::string> titles = {"metadata", "--format", "{{artist}} - {{album}} - {{title}}"};
     ASSERT_TRUE(shows(titles, "The Sonavel Demo Ensemble - Sonavel Demo Disc - Opening Chime\n"))
@@ -158,7 +149,7 @@ TEST(MediaControls, PlayerctlPlaysPausesSkipsAndReadsTheDemoDiscsTitles) {
 
     EXPECT_EQ(playerctl({"play"}).exitCode, 0);
     EXPECT_TRUE(shows({"status"}, "Playing\n")) << seen;
-    EXPECT_TRUE(waitFor([&] { return std::atof(playerctl({"position"}).output.c_str()) > 0; }, 20));
+    EXPECT_TRUE(eventually([&] { return std::atof(playerctl({"position"}).output.c_str()) > 0; }, 20));
     EXPECT_EQ(playerctl({"next"}).exitCode, 0);
     EXPECT_TRUE(shows({"metadata", "title"}, "Morning Bells\n")) << seen;
     EXPECT_EQ(playerctl({"pause"}).exitCode, 0);
@@ -190,7 +181,7 @@ TEST(DesktopEntryRequests, ASecondStartHandsItsRequestToTheRunningPlayer) {
     // --play with no player running: this one starts and plays.
     ChildProcess program({builtPlayer(), "--data-dir", data, "--play"}, playerEnvironment({}, bus.address()));
     ASSERT_TRUE(program.started());
-    ASSERT_TRUE(waitFor([&] { return readAll(log).find("play cdrom") != std::string::npos; }, 20)) << program.output();
+    ASSERT_TRUE(eventually([&] { return readAll(log).find("play cdrom") != std::string::npos; }, 20)) << program.output();
 
     auto second = [&](std::vector<std::string> args) {
         args.insert(args.begin(), builtPlayer());
@@ -198,7 +189,7 @@ TEST(DesktopEntryRequests, ASecondStartHandsItsRequestToTheRunningPlayer) {
     };
     const RunResult ejected = second({"--eject"});
     EXPECT_EQ(ejected.exitCode, 0) << ejected.output;
-    EXPECT_TRUE(waitFor([&] { return readAll(log).find("set cdrom door open") != std::string::npos; }, 10))
+    EXPECT_TRUE(eventually([&] { return readAll(log).find("set cdrom door open") != std::string::npos; }, 10))
         << readAll(log);
     const RunResult refused = second({"cdda:///dev/sonavel-no-such-drive"});
     EXPECT_EQ(refused.exitCode, 1);
@@ -208,7 +199,7 @@ TEST(DesktopEntryRequests, ASecondStartHandsItsRequestToTheRunningPlayer) {
     const std::string demo = buildTree() + "/app/sonavel-demo.cue";
     const RunResult opened = second({demo});
     EXPECT_EQ(opened.exitCode, 0) << opened.output;
-    EXPECT_TRUE(waitFor([&] { return readAll(log).find("drive: cdio image " + demo) != std::string::npos; }, 10))
+    EXPECT_TRUE(eventually([&] { return readAll(log).find("drive: cdio image " + demo) != std::string::npos; }, 10))
         << readAll(log);
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait(20), 0) << program.output();
@@ -292,7 +283,7 @@ TEST(Install, IntoAPrefixWithValidEntriesAndDataInTheUsersDirectory) {
     ChildProcess program({prefix + "/bin/sonavel"}, playerEnvironment(environment));
     ASSERT_TRUE(program.started());
     const std::string log = xdg + "/sonavel/cdaudio.log";  // relative paths: from the data directory
-    ASSERT_TRUE(waitFor([&] { return readAll(log).find("number of tracks") != std::string::npos; }, 20))
+    ASSERT_TRUE(eventually([&] { return readAll(log).find("number of tracks") != std::string::npos; }, 20))
         << program.output();
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait(20), 0) << program.output();
@@ -315,7 +306,7 @@ TEST(Install, IntoAPrefixWithValidEntriesAndDataInTheUsersDirectory) {
     // A second start moves nothing.
     ChildProcess again({prefix + "/bin/sonavel"}, playerEnvironment(environment));
     ASSERT_TRUE(again.started());
-    ASSERT_TRUE(waitFor([&] { return readAll(config + "/sonavel/sonavel.ini").find("XPosition") != std::string::npos; }, 20));
+    ASSERT_TRUE(eventually([&] { return readAll(config + "/sonavel/sonavel.ini").find("XPosition") != std::string::npos; }, 20));
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     again.signal(SIGTERM);
     EXPECT_EQ(again.wait(20), 0) << again.output();

@@ -115,4 +115,13 @@ RunResult runToEnd(const std::vector<std::string>& argv, const ChildProcess::Opt
     return result;
 }
 
+bool eventually(const std::function<bool()>& done, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 }  // namespace sonavel_test

@@ -52,4 +52,7 @@ struct RunResult {
 RunResult runToEnd(const std::vector<std::string>& argv, const ChildProcess::Options& options = {},
                    double seconds = 60);
 
+// Polls `done` every 50 ms until it holds or `seconds` pass; returns whether it held.
+bool eventually(const std::function<bool()>& done, double seconds = 10);
+
 }  // namespace sonavel_test

@@ -2,20 +2,9 @@
 
 #include <signal.h>
 
-#include <chrono>
 #include <cstdio>
-#include <thread>
 
 namespace sonavel_test {
-
-bool eventually(const std::function<bool()>& done, double seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
-}
 
 XSession::XSession(bool windowManager) {
     // -displayfd: the server picks a free display and prints its number once it listens.

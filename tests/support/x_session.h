@@ -42,7 +42,4 @@ private:
     bool ready_ = false;
 };
 
-// Polls `done` every 50 ms until it holds or `seconds` pass; returns whether it held.
-bool eventually(const std::function<bool()>& done, double seconds = 10);
-
 }  // namespace sonavel_test
